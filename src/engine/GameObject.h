@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class World;
+
+// An object of a scene: a name, a transform, an active flag and components. Objects are
+// owned by their World; destruction is deferred to the end of the frame, and a destroyed
+// object's children go with it.
+class GameObject {
+  public:
+    // Creates an object in the current world's active scene.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+    static void Destroy(GameObject* object, float delaySeconds = 0);
+    // Keeps the object (with its children) across scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return objectName; }
+    void SetName(std::string name) { objectName = std::move(name); }
+    Transform* transform() { return &ownTransform; }
+    const Transform* transform() const { return &ownTransform; }
+    World& world() const { return owningWorld; }
+
+    bool activeSelf() const { return selfActive; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Marked for destruction at the end of this frame (or already gone from play).
+    bool IsDestroyed() const { return destroyPending; }
+    int sceneHandle() const { return scene; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>())
+            return t;
+        for (auto* child : ownTransform.children())
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>())
+                return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+  private:
+    friend class World;
+    void Attach(std::unique_ptr<Component> component);
+    void PropagateActivation(bool wasActive);
+
+    World& owningWorld;
+    std::string objectName;
+    Transform ownTransform;
+    std::vector<std::unique_ptr<Component>> components;
+    bool selfActive = true;
+    bool destroyPending = false;
+    int scene = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner ? owner->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);
+
+// The engine log. Every line goes to every installed sink, in the order the sinks were
+// added; with no sink installed lines go to stderr. Safe to call from any thread.
+class Log {
+  public:
+    using Sink = std::function<void(LogLevel, const std::string&)>;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+
+  private:
+    static std::mutex& Mutex();
+};
+
+// Keeps every line written while it lives; tests use it to assert on the log.
+class LogCapture {
+  public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> Lines() const;
+    std::vector<std::string> Texts() const;
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear();
+
+  private:
+    int sinkId;
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
+};
+
+}  // namespace engine

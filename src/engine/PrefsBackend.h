@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// One platform-preference value: text (16-bit code units), int or float.
+using PrefValue = std::variant<std::u16string, int32_t, float>;
+
+// One change of a flush: a value to write, or nullopt to delete the record.
+struct PrefChange {
+    std::u16string name;
+    std::optional<PrefValue> value;
+};
+
+// Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing.
+class PrefsBackend {
+  public:
+    virtual ~PrefsBackend() = default;
+    virtual std::map<std::u16string, PrefValue> LoadAll() = 0;
+    // deleteAllFirst: the flush began with DeleteAll.
+    virtual void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) = 0;
+};
+
+// Keeps committed records in memory; for tests and tools that need no disk.
+class MemoryPrefsBackend : public PrefsBackend {
+  public:
+    std::map<std::u16string, PrefValue> LoadAll() override { return records; }
+    void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) override;
+
+    std::map<std::u16string, PrefValue> records;
+    int commits = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+// A surface look: a colour and named texture offsets ("_MainTex").
+class Material {
+  public:
+    explicit Material(std::string name = "", Color color = {})
+        : name(std::move(name)), color(color) {}
+    void SetTextureOffset(const std::string& property, Vector2 offset) {
+        offsets[property] = offset;
+    }
+    Vector2 GetTextureOffset(const std::string& property) const {
+        auto it = offsets.find(property);
+        return it == offsets.end() ? Vector2{} : it->second;
+    }
+
+    std::string name;
+    Color color;
+
+  private:
+    std::map<std::string, Vector2> offsets;
+};
+
+using MaterialRef = std::shared_ptr<Material>;
+
+enum class MeshShape { Cube, Quad, Cylinder, Note };
+
+// Draws a mesh of the object with one material per slot.
+class Renderer : public Component {
+  public:
+    explicit Renderer(std::vector<MaterialRef> slots = {}, MeshShape shape = MeshShape::Cube)
+        : materials(std::move(slots)), shape(shape) {}
+    MaterialRef material() const { return materials.empty() ? nullptr : materials[0]; }
+    void SetMaterial(MaterialRef m) {
+        if (materials.empty())
+            materials.push_back(std::move(m));
+        else
+            materials[0] = std::move(m);
+    }
+
+    std::vector<MaterialRef> materials;
+    MeshShape shape;
+    bool visible = true;
+};
+
+// A perspective camera; the active one (its object active) views the scene.
+class Camera : public Component {
+  public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 1000;
+    Color background{0.1f, 0.1f, 0.12f, 1};
+
+    // A ray from the camera through a screen point (pixels, origin bottom left).
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
+    // Projects a world point to the screen; z is the distance in front of the camera.
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    float aspect() const;
+};
+
+// A one-shot effect; the front end draws it for a moment after each Play().
+class ParticleSystem : public Component {
+  public:
+    void Play();
+    int playCount = 0;
+    double lastPlayTime = -1;  // scaled time of the last Play()
+};
+
+}  // namespace engine

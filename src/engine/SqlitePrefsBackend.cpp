@@ -1,0 +1,135 @@
+#include "engine/SqlitePrefsBackend.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+enum Kind : int { KIND_STRING = 0, KIND_INT = 1, KIND_FLOAT = 2 };
+
+// Names and texts are stored as raw 16-bit units so that no code unit is ever altered.
+std::u16string UnitsFromBlob(const void* data, int bytes) {
+    std::u16string out(static_cast<size_t>(bytes) / 2, u'\0');
+    if (bytes > 0)
+        std::memcpy(out.data(), data, out.size() * 2);
+    return out;
+}
+
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql, const std::filesystem::path& path) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw PrefsStoreError(path.string() + ": " + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    sqlite3_stmt* operator*() { return stmt; }
+
+  private:
+    sqlite3_stmt* stmt = nullptr;
+};
+
+}  // namespace
+
+SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path(file) {
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        db = nullptr;
+        throw PrefsStoreError("cannot open preference store " + file.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    Exec("PRAGMA journal_mode=WAL");
+    // NORMAL keeps every committed flush across a killed process; only power loss may
+    // take back the last flushes, never leave half of one.
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS prefs (name BLOB PRIMARY KEY, kind INTEGER NOT NULL, "
+        "value) WITHOUT ROWID");
+}
+
+SqlitePrefsBackend::~SqlitePrefsBackend() {
+    sqlite3_close(db);
+}
+
+void SqlitePrefsBackend::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw PrefsStoreError("preference store " + path.string() + ": " + message);
+    }
+}
+
+std::map<std::u16string, PrefValue> SqlitePrefsBackend::LoadAll() {
+    std::map<std::u16string, PrefValue> out;
+    Statement stmt(db, "SELECT name, kind, value FROM prefs", path);
+    while (sqlite3_step(*stmt) == SQLITE_ROW) {
+        auto name = UnitsFromBlob(sqlite3_column_blob(*stmt, 0), sqlite3_column_bytes(*stmt, 0));
+        switch (sqlite3_column_int(*stmt, 1)) {
+            case KIND_STRING:
+                out[name] =
+                    UnitsFromBlob(sqlite3_column_blob(*stmt, 2), sqlite3_column_bytes(*stmt, 2));
+                break;
+            case KIND_INT:
+                out[name] = static_cast<int32_t>(sqlite3_column_int(*stmt, 2));
+                break;
+            case KIND_FLOAT:
+                out[name] = static_cast<float>(sqlite3_column_double(*stmt, 2));
+                break;
+            default:
+                break;  // a kind this build does not know is left alone
+        }
+    }
+    return out;
+}
+
+void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
+    Exec("BEGIN IMMEDIATE");
+    try {
+        if (deleteAllFirst)
+            Exec("DELETE FROM prefs");
+        Statement upsert(db, "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?, ?, ?)",
+                         path);
+        Statement remove(db, "DELETE FROM prefs WHERE name = ?", path);
+        size_t written = 0;
+        for (auto& change : changes) {
+            const auto nameBytes = static_cast<int>(change.name.size() * 2);
+            sqlite3_stmt* s = change.value ? *upsert : *remove;
+            sqlite3_reset(s);
+            sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
+            if (change.value) {
+                std::visit(
+                    [&](auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::u16string>) {
+                            sqlite3_bind_int(s, 2, KIND_STRING);
+                            sqlite3_bind_blob(s, 3, v.data(), static_cast<int>(v.size() * 2),
+                                              SQLITE_STATIC);
+                        } else if constexpr (std::is_same_v<T, int32_t>) {
+                            sqlite3_bind_int(s, 2, KIND_INT);
+                            sqlite3_bind_int(s, 3, v);
+                        } else {
+                            sqlite3_bind_int(s, 2, KIND_FLOAT);
+                            sqlite3_bind_double(s, 3, v);
+                        }
+                    },
+                    *change.value);
+            }
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw PrefsStoreError("preference store " + path.string() + ": " +
+                                      sqlite3_errmsg(db));
+            ++written;
+            if (afterEachWrite)
+                afterEachWrite(written);
+        }
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec("COMMIT");
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Conversions between UTF-8 and 16-bit code units. The encoder is lossless for any
+// sequence of code units: an unpaired surrogate becomes its own three-byte form
+// (generalised UTF-8), while valid text stays plain UTF-8.
+std::string ToUtf8(std::u16string_view units);
+// Decodes generalised UTF-8; invalid bytes become U+FFFD.
+std::u16string FromUtf8(std::string_view bytes);
+// Decodes generalised UTF-8; nullopt on any malformed byte sequence.
+std::optional<std::u16string> TryFromUtf8(std::string_view bytes);
+
+// True when every surrogate is part of a pair.
+bool IsWellFormedUtf16(std::u16string_view units);
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+float OutBounce(float t) {
+    constexpr float n = 7.5625f, d = 2.75f;
+    if (t < 1 / d)
+        return n * t * t;
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
+    t -= 2.625f / d;
+    return n * t * t + 0.984375f;
+}
+
+}  // namespace
+
+float EaseValue(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1, c4 = 2 * PI / 3,
+                    c5 = 2 * PI / 4.5f;
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2);
+        case Ease::InOutSine:
+            return -(std::cos(PI * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4.0f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            return 1 - std::pow(1 - t, 5.0f);
+        case Ease::InOutQuint:
+            return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::InOutExpo:
+            if (t == 0 || t == 1)
+                return t;
+            return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2
+                            : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InOutCirc:
+            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                            : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::InOutBack:
+            return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
+                            : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
+        case Ease::InElastic:
+            if (t == 0 || t == 1)
+                return t;
+            return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c4);
+        case Ease::OutElastic:
+            if (t == 0 || t == 1)
+                return t;
+            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
+        case Ease::InOutElastic:
+            if (t == 0 || t == 1)
+                return t;
+            return t < 0.5f
+                       ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c5)) / 2
+                       : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c5)) / 2 + 1;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    }
+    return t;
+}
+
+TweenRef TweenManager::Add(GameObject* target, float duration, std::function<void()> begin,
+                           std::function<void(float)> apply) {
+    auto tween = std::make_shared<Tween>();
+    tween->targetObject = target;
+    tween->length = std::max(duration, 0.0f);
+    tween->begin = std::move(begin);
+    tween->apply = std::move(apply);
+    tween->createdFrame = World::HasCurrent() ? World::Current().time().frameCount : frame;
+    tweens.push_back(tween);
+    return tween;
+}
+
+void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t currentFrame) {
+    frame = currentFrame;
+    advancing = true;
+    const size_t count = tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tween& tw = *tweens[i];
+        if (!tw.IsActive() || tw.createdFrame >= currentFrame)
+            continue;
+        if (tw.targetObject && tw.targetObject->IsDestroyed()) {
+            tw.killed = true;
+            continue;
+        }
+        tw.elapsed += tw.unscaled ? unscaledDelta : scaledDelta;
+        if (tw.elapsed < tw.delay)
+            continue;
+        if (!tw.started) {
+            tw.started = true;
+            if (tw.begin)
+                tw.begin();
+        }
+        const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
+        const bool done = progress >= 1.0f;
+        if (tw.apply)
+            tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
+        if (done) {
+            tw.completed = true;
+            if (tw.onComplete && !(tw.targetObject && tw.targetObject->IsDestroyed()))
+                tw.onComplete();
+        }
+    }
+    advancing = false;
+    std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+}
+
+void TweenManager::KillTarget(const GameObject* target) {
+    for (auto& t : tweens)
+        if (t->targetObject == target)
+            t->killed = true;
+    if (!advancing)
+        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+}
+
+namespace Tweens {
+
+namespace {
+TweenManager& Manager() {
+    return World::Current().tweens();
+}
+
+TweenRef Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration) {
+    auto from = std::make_shared<Vector3>();
+    return Manager().Add(
+        t->gameObject(), duration, [t, field, from] { *from = t->*field; },
+        [t, field, from, to](float e) { t->*field = Vector3::Lerp(*from, to, e); });
+}
+}  // namespace
+
+TweenRef LocalMove(Transform* t, Vector3 to, float duration) {
+    return Vector(t, &Transform::localPosition, to, duration);
+}
+
+TweenRef Scale(Transform* t, Vector3 to, float duration) {
+    return Vector(t, &Transform::localScale, to, duration);
+}
+
+TweenRef LocalMoveY(Transform* t, float to, float duration) {
+    auto from = std::make_shared<float>();
+    return Manager().Add(
+        t->gameObject(), duration, [t, from] { *from = t->localPosition.y; },
+        [t, from, to](float e) { t->localPosition.y = *from + (to - *from) * e; });
+}
+
+TweenRef LocalRotate(Transform* t, Quaternion to, float duration) {
+    auto from = std::make_shared<Quaternion>();
+    return Manager().Add(
+        t->gameObject(), duration, [t, from] { *from = t->localRotation; },
+        [t, from, to](float e) { t->localRotation = Quaternion::Slerp(*from, to, e); });
+}
+
+TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float duration) {
+    auto from = std::make_shared<Vector3>();
+    jumps = std::max(jumps, 1);
+    return Manager().Add(
+        t->gameObject(), duration, [t, from] { *from = t->localPosition; },
+        [t, from, to, height, jumps](float e) {
+            const float phase = e * jumps - std::floor(e * jumps);
+            const float arc = e >= 1.0f ? 0.0f : 4.0f * height * phase * (1.0f - phase);
+            t->localPosition = Vector3::Lerp(*from, to, e) + Vector3{0, arc, 0};
+        });
+}
+
+TweenRef Float(GameObject* target, std::function<float()> get, std::function<void(float)> set,
+               float to, float duration) {
+    auto from = std::make_shared<float>();
+    return Manager().Add(
+        target, duration, [get, from] { *from = get(); },
+        [set, from, to](float e) { set(*from + (to - *from) * e); });
+}
+
+TweenRef ColorTo(GameObject* target, std::function<Color()> get, std::function<void(Color)> set,
+                 Color to, float duration) {
+    auto from = std::make_shared<Color>();
+    return Manager().Add(
+        target, duration, [get, from] { *from = get(); },
+        [set, from, to](float e) { set(Color::Lerp(*from, to, e)); });
+}
+
+}  // namespace Tweens
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+enum class Ease {
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce
+};
+// The library's ease when none is set.
+inline constexpr Ease DEFAULT_EASE = Ease::OutQuad;
+
+float EaseValue(Ease ease, float t);
+
+// One running animation of a value over time, bound to a target object: it dies with
+// the target and never calls back once the target is destroyed. The start value is taken
+// when the tween starts (after its delay).
+class Tween {
+  public:
+    Tween& SetEase(Ease value) {
+        ease = value;
+        return *this;
+    }
+    Tween& SetDelay(float seconds) {
+        delay = seconds;
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> callback) {
+        onComplete = std::move(callback);
+        return *this;
+    }
+    // true: advances in real time, whatever the time scale.
+    Tween& SetUpdate(bool unscaledTime) {
+        unscaled = unscaledTime;
+        return *this;
+    }
+    void Kill() { killed = true; }
+    bool IsActive() const { return !killed && !completed; }
+    bool IsComplete() const { return completed; }
+    GameObject* target() const { return targetObject; }
+    float duration() const { return length; }
+
+  private:
+    friend class TweenManager;
+    GameObject* targetObject = nullptr;
+    float length = 0;
+    float delay = 0;
+    float elapsed = 0;
+    Ease ease = DEFAULT_EASE;
+    bool unscaled = false;
+    bool started = false;
+    bool completed = false;
+    bool killed = false;
+    int64_t createdFrame = 0;
+    std::function<void()> begin;             // captures the start value
+    std::function<void(float eased)> apply;  // sets the value for eased progress 0..1
+    std::function<void()> onComplete;
+};
+
+using TweenRef = std::shared_ptr<Tween>;
+
+// Advances every live tween once a frame, in creation order; a tween created in a frame
+// first moves in the next one. Completion callbacks run as their tweens complete.
+class TweenManager {
+  public:
+    TweenRef Add(GameObject* target, float duration, std::function<void()> begin,
+                 std::function<void(float)> apply);
+    void Advance(float scaledDelta, float unscaledDelta, int64_t frame);
+    void KillTarget(const GameObject* target);
+    void KillAll() { tweens.clear(); }
+    size_t Count() const { return tweens.size(); }
+
+  private:
+    std::vector<TweenRef> tweens;
+    int64_t frame = 0;
+    bool advancing = false;
+};
+
+// The tweens the game uses. Each takes its target's current value as the start.
+namespace Tweens {
+TweenRef LocalMove(Transform* t, Vector3 to, float duration);
+TweenRef LocalMoveY(Transform* t, float to, float duration);
+// Rotates along the shortest way to the local rotation.
+TweenRef LocalRotate(Transform* t, Quaternion to, float duration);
+// Moves to `to` along `jumps` arcs that rise `height` above the straight path.
+TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float duration);
+TweenRef Scale(Transform* t, Vector3 to, float duration);
+// A float held elsewhere, bound to `target`.
+TweenRef Float(GameObject* target, std::function<float()> get, std::function<void(float)> set,
+               float to, float duration);
+TweenRef ColorTo(GameObject* target, std::function<Color()> get, std::function<void(Color)> set,
+                 Color to, float duration);
+}  // namespace Tweens
+
+}  // namespace engine

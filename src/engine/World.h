@@ -1,0 +1,158 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+// One running engine: its objects, scenes, clock, routines, tweens, input and the queue of
+// outside-service notifications. Step() runs one frame in this order: time, notifications,
+// input, Start, Update, routines, tweens, draw, end-of-frame routines, destruction and
+// scene replacement. Everything runs on the thread that calls Step(), except Post().
+// The most recently constructed live World is World::Current().
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // --- objects
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(GameObject* object, float delaySeconds = 0);
+    void DontDestroyOnLoad(GameObject* object);
+    // Live objects in creation order.
+    std::vector<GameObject*> Objects() const;
+    size_t ObjectCount() const { return objects.size(); }
+    template <class T>
+    T* FindFirstObjectByType(bool includeInactive = false) const {
+        for (auto& o : objects) {
+            if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy()))
+                continue;
+            if (auto* t = o->GetComponent<T>())
+                return t;
+        }
+        return nullptr;
+    }
+
+    // While a BuildScope lives, Awake of new components waits until the outermost scope
+    // ends, so that a scene or template is fully wired before any of it wakes.
+    class BuildScope {
+      public:
+        explicit BuildScope(World& w) : world(w) { ++world.buildDepth; }
+        ~BuildScope() { world.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        World& world;
+    };
+
+    // --- frame
+    void Step(float unscaledDeltaSeconds);
+    TimeState& time() { return clock; }
+    const TimeState& time() const { return clock; }
+    Input& input() { return pointer; }
+    TweenManager& tweens() { return tweenManager; }
+    SceneManager& scenes() { return sceneManager; }
+    // The front end's drawing, run in the draw phase of each frame.
+    std::function<void()> onDraw;
+
+    // Queues a notification for delivery on the main thread at the start of the next
+    // frame, in arrival order. Safe from any thread.
+    void Post(std::function<void()> notification);
+
+    // --- application lifecycle
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused; }
+    // Raises OnApplicationQuit on every active component, once.
+    void Quit();
+    bool hasQuit() const { return quitDone; }
+    // Asked by the game (the app closes itself); the front end ends the run.
+    void RequestQuit(int exitCode = 0);
+    bool quitRequested() const { return quitWanted; }
+    int exitCode() const { return requestedExitCode; }
+
+    // --- routines (Component::StartCoroutine is the usual door)
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component* owner);
+    size_t RoutineCount() const;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    struct RoutineEntry {
+        RoutineId id;
+        Component* owner;
+        Routine::Handle root;
+        int running = 0;
+        bool stopped = false;
+    };
+
+    void Attach(GameObject* object, Component* component);
+    void Wake(Component* component);
+    void Activate(Component* component);
+    void Deactivate(Component* component);
+    void EndBuild();
+    void MarkDestroyed(GameObject* object);
+    void DeliverNotifications();
+    void RunStarts();
+    void RunUpdates();
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeEntry(RoutineEntry& entry);
+    void DestroyMarked();
+    void CompactRoutines();
+
+    TimeState clock;
+    Input pointer;
+    TweenManager tweenManager;
+    SceneManager sceneManager;
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Component*> updateOrder;
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> pendingAwake;
+    std::vector<GameObject*> markedForDestroy;
+    struct DelayedDestroy {
+        GameObject* object;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    int buildDepth = 0;
+    uint64_t nextComponentOrder = 1;
+    bool updateOrderDirty = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    std::unordered_map<RoutineId, RoutineEntry*> routineById;
+    RoutineId nextRoutineId = 1;
+    bool routinesDirty = false;
+
+    std::mutex postMutex;
+    std::deque<std::function<void()>> posted;
+
+    bool paused = false;
+    bool quitDone = false;
+    bool quitWanted = false;
+    int requestedExitCode = 0;
+    World* previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+TEST(TweenTest, LocalMoveReachesTheTargetAndCallsBackOnce) {
+    World world;
+    auto* o = GameObject::Create("o");
+    int calls = 0;
+    Tweens::LocalMove(o->transform(), {1, 2, 3}, 0.1f)->SetEase(Ease::Linear).OnComplete([&] {
+        ++calls;
+    });
+    world.Step(0.05f);
+    EXPECT_NEAR(o->transform()->localPosition.x, 0.5f, 1e-5f);
+    for (int i = 0; i < 5; ++i)
+        world.Step(0.05f);
+    EXPECT_EQ(o->transform()->localPosition, (Vector3{1, 2, 3}));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(world.tweens().Count(), 0u);
+}
+
+TEST(TweenTest, ATweenWhoseTargetIsDestroyedNeverCallsBack) {
+    World world;
+    auto* o = GameObject::Create("o");
+    bool called = false;
+    Tweens::Scale(o->transform(), {2, 2, 2}, 0.1f)->OnComplete([&] { called = true; });
+    world.Step(0.05f);
+    GameObject::Destroy(o);
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.05f);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(world.tweens().Count(), 0u);
+}
+
+TEST(TweenTest, DelayAndStartValueTakenWhenTheTweenStarts) {
+    World world;
+    auto* o = GameObject::Create("o");
+    Tweens::LocalMoveY(o->transform(), 1.0f, 0.1f)->SetDelay(0.1f).SetEase(Ease::Linear);
+    world.Step(0.05f);
+    o->transform()->localPosition.y = 0.5f;  // moved by someone else during the delay
+    world.Step(0.05f);
+    world.Step(0.05f);
+    EXPECT_NEAR(o->transform()->localPosition.y, 0.75f, 1e-5f);
+}
+
+TEST(TweenTest, JumpRisesByItsHeightAtTheMiddleAndLands) {
+    World world;
+    auto* o = GameObject::Create("o");
+    o->transform()->localPosition = {0, 0, -2};
+    Tweens::LocalJump(o->transform(), Vector3::zero(), 0.5f, 1, 1.0f)->SetEase(Ease::Linear);
+    world.Step(0.5f);
+    EXPECT_NEAR(o->transform()->localPosition.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(o->transform()->localPosition.z, -1.0f, 1e-5f);
+    world.Step(0.5f);
+    EXPECT_EQ(o->transform()->localPosition, Vector3::zero());
+}
+
+TEST(TweenTest, RotationTakesTheShortestWay) {
+    World world;
+    auto* o = GameObject::Create("o");
+    o->transform()->localRotation = Quaternion::Euler(0, 350, 0);
+    Tweens::LocalRotate(o->transform(), Quaternion::identity(), 1.0f)->SetEase(Ease::Linear);
+    world.Step(0.5f);
+    // Halfway along the 10 degree arc, not the 350 degree one.
+    EXPECT_NEAR(o->transform()->localRotation.EulerAngles().y, 355.0f, 0.01f);
+}
+
+TEST(TweenTest, CompletionCallbacksRunInTheOrderTweensComplete) {
+    World world;
+    auto* o = GameObject::Create("o");
+    std::vector<int> order;
+    Tweens::Float(
+        o, [] { return 0.0f; }, [](float) {}, 1, 0.3f)
+        ->OnComplete([&] { order.push_back(1); });
+    Tweens::Float(
+        o, [] { return 0.0f; }, [](float) {}, 1, 0.1f)
+        ->OnComplete([&] { order.push_back(2); });
+    for (int i = 0; i < 6; ++i)
+        world.Step(0.1f);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+TEST(TweenTest, EasesStartAtZeroAndEndAtOne) {
+    for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
+        EXPECT_NEAR(EaseValue(static_cast<Ease>(e), 0.0f), 0.0f, 1e-5f) << e;
+        EXPECT_NEAR(EaseValue(static_cast<Ease>(e), 1.0f), 1.0f, 1e-5f) << e;
+    }
+    EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f);  // overshoots
+    EXPECT_LT(EaseValue(Ease::InBack, 0.2f), 0.0f);
+}

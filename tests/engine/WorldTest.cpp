@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Prefab.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+// Records every lifecycle call with its own name.
+class Probe : public Component {
+  public:
+    explicit Probe(std::string tag) : tag(std::move(tag)) {}
+    void Awake() override { journal.push_back(tag + ".Awake"); }
+    void Start() override { journal.push_back(tag + ".Start"); }
+    void Update() override { journal.push_back(tag + ".Update"); }
+    void OnDestroy() override { journal.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override {
+        journal.push_back(tag + (paused ? ".Pause(true)" : ".Pause(false)"));
+    }
+    std::string tag;
+};
+
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override { journal.clear(); }
+    World world;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, ComponentsWakeThenStartNextFrameThenUpdateInCreationOrder) {
+    auto* a = GameObject::Create("a");
+    a->AddComponent<Probe>("a");
+    auto* b = GameObject::Create("b");
+    b->AddComponent<Probe>("b");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "b.Awake"}));
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "b.Awake", "a.Start", "b.Start",
+                                                 "a.Update", "b.Update", "a.Update", "b.Update"}));
+}
+
+// One component that writes into the journal from each phase of one frame.
+class PhaseProbe : public Component {
+  public:
+    void Start() override {
+        StartCoroutine(Waits());
+        StartCoroutine(EndOfFrame());
+    }
+    void Update() override {
+        if (Time::frameCount() == 2) {
+            journal.push_back("update");
+            Tweens::Float(
+                gameObject(), [] { return 0.0f; }, [](float) {}, 1, 0.001f)
+                ->OnComplete([] { journal.push_back("tween"); });
+        }
+    }
+    Routine Waits() {
+        co_await NextFrame{};
+        journal.push_back("routine");
+    }
+    Routine EndOfFrame() {
+        co_await NextFrame{};
+        co_await WaitForEndOfFrame{};
+        journal.push_back("endOfFrame");
+    }
+};
+
+TEST_F(WorldTest, OneFrameRunsNotificationsUpdateRoutinesTweensDrawEndOfFrameInOrder) {
+    GameObject::Create("p")->AddComponent<PhaseProbe>();
+    world.Step(0.01f);  // Start
+    world.onDraw = [] { journal.push_back("draw"); };
+    world.Post([] { journal.push_back("notification"); });
+    world.Step(0.01f);
+    // The tween made in this frame moves first in the next one.
+    EXPECT_EQ(journal, (std::vector<std::string>{"notification", "update", "routine", "draw",
+                                                 "endOfFrame"}));
+    world.Step(0.01f);
+    EXPECT_EQ(journal.back(), "draw");
+    EXPECT_EQ(journal[journal.size() - 2], "tween");
+}
+
+TEST_F(WorldTest, PrefabIsWiredBeforeItWakes) {
+    struct Wired : Component {
+        Component* peer = nullptr;
+        bool peerAtAwake = false;
+        void Awake() override { peerAtAwake = peer != nullptr; }
+    };
+    Prefab prefab([](World& w, Transform* parent) {
+        auto* root = w.CreateObject("root", parent);
+        auto* wired = root->AddComponent<Wired>();
+        auto* child = w.CreateObject("child", root->transform());
+        wired->peer = child->AddComponent<Probe>("child");
+        return root;
+    });
+    auto* made = prefab.Instantiate();
+    EXPECT_TRUE(made->GetComponent<Wired>()->peerAtAwake);
+}
+
+TEST_F(WorldTest, InactiveObjectWakesWhenFirstActivated) {
+    auto* o = GameObject::Create("slot");
+    o->SetActive(false);
+    o->AddComponent<Probe>("slot");
+    world.Step(0.1f);
+    EXPECT_TRUE(journal.empty());
+    o->SetActive(true);
+    world.Step(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"slot.Awake", "slot.Start", "slot.Update"}));
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
+    auto* parent = GameObject::Create("parent");
+    parent->AddComponent<Probe>("parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Probe>("child");
+    world.Step(0.1f);
+    journal.clear();
+    GameObject::Destroy(parent);
+    EXPECT_EQ(world.ObjectCount(), 2u);
+    world.Step(0.1f);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent.OnDestroy", "child.OnDestroy"}));
+}
+
+TEST_F(WorldTest, DelayedDestroyUsesScaledTime) {
+    auto* o = GameObject::Create("o");
+    GameObject::Destroy(o, 0.5f);
+    world.time().timeScale = 0.5f;
+    for (int i = 0; i < 9; ++i)
+        world.Step(0.1f);  // 0.45 scaled seconds
+    EXPECT_EQ(world.ObjectCount(), 1u);
+    world.Step(0.1f);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(WorldTest, SceneLoadKeepsSurvivorsReplacesTheRestAndNotifies) {
+    std::vector<std::string> loaded;
+    world.scenes().AddScene("first", [](World& w) {
+        w.CreateObject("stays")->AddComponent<Probe>("stays");
+        w.CreateObject("goes")->AddComponent<Probe>("goes");
+    });
+    world.scenes().AddScene("second",
+                            [](World& w) { w.CreateObject("new")->AddComponent<Probe>("new"); });
+    world.scenes().sceneLoaded.Subscribe([&](const Scene& s) {
+        loaded.push_back(s.name);
+        journal.push_back("sceneLoaded");
+    });
+    world.scenes().LoadScene(0);
+    GameObject::DontDestroyOnLoad(world.Objects()[0]);
+    world.Step(0.1f);
+    journal.clear();
+
+    auto op = world.scenes().LoadSceneAsync(1);
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->isDone);
+    world.Step(0.1f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world.scenes().GetActiveScene().buildIndex, 1);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"first", "second"}));
+    std::vector<std::string> names;
+    for (auto* o : world.Objects())
+        names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"stays", "new"}));
+    // The new scene wakes before the notification and starts in the next frame.
+    const std::vector<std::string> afterLoad{"stays.Update", "goes.Update", "goes.OnDestroy",
+                                             "new.Awake", "sceneLoaded"};
+    EXPECT_EQ(journal, afterLoad);
+    world.Step(0.1f);
+    EXPECT_EQ(journal.back(), "new.Update");
+    EXPECT_EQ(journal[journal.size() - 3], "new.Start");
+}
+
+TEST_F(WorldTest, PauseReachesActiveComponents) {
+    GameObject::Create("a")->AddComponent<Probe>("a");
+    auto* off = GameObject::Create("off");
+    off->AddComponent<Probe>("off");
+    off->SetActive(false);
+    journal.clear();
+    world.SetApplicationPaused(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause(true)"}));
+}
+
+TEST_F(WorldTest, FindFirstObjectByTypeSkipsInactiveUnlessAsked) {
+    auto* hidden = GameObject::Create("hidden");
+    hidden->AddComponent<Probe>("hidden");
+    hidden->SetActive(false);
+    EXPECT_EQ(world.FindFirstObjectByType<Probe>(), nullptr);
+    EXPECT_NE(world.FindFirstObjectByType<Probe>(true), nullptr);
+}

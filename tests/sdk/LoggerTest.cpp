@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "sdk/Logger.h"
+
+using Brevalt::SDK::Logger;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+struct LineCase {
+    const char* message;
+    const char* caller;
+    const char* filePath;
+    const char* line;
+};
+
+}  // namespace
+
+TEST(LoggerTest, WritesTheTaggedLineAtEachLevel) {
+    LogCapture log;
+    Logger::LogInfo("Initializing Adverra SDK...", "Initialize",
+                    "/src/sdk/mediation/BrevaltSDKMediationManager.cpp");
+    Logger::LogWarning("w", "Op", "/a/Foo.cpp");
+    Logger::LogError("e", "Op", "/a/Foo.cpp");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text,
+              "[BrevaltSDK:BrevaltSDKMediationManager] Initialize: Initializing Adverra SDK...");
+    EXPECT_EQ(lines[0].level, LogLevel::Info);
+    EXPECT_EQ(lines[1].level, LogLevel::Warning);
+    EXPECT_EQ(lines[2].level, LogLevel::Error);
+}
+
+TEST(LoggerTest, ClassNameComesFromTheFileName) {
+    const LineCase cases[] = {
+        {"x", "Foo", "", "[BrevaltSDK:UnknownClass] Foo: x"},
+        {"x", "Op", "C:\\a\\b\\Foo.src", "[BrevaltSDK:Foo] Op: x"},
+        {"x", "Op", "/a/b/Foo.src", "[BrevaltSDK:Foo] Op: x"},
+        {"x", "Op", "/a/b/Foo.Bar.src", "[BrevaltSDK:Foo] Op: x"},
+        {"x", "Op", "/a/Foo", "[BrevaltSDK:Foo] Op: x"},
+        {"x", "Op", "/a/b/", "[BrevaltSDK:] Op: x"},
+        {"m", "", "/a/Foo.src", "[BrevaltSDK:Foo] : m"},
+        {"", "Op", "/a/Foo.src", "[BrevaltSDK:Foo] Op: "},
+        {"x", "Op", "Foo.cpp", "[BrevaltSDK:Foo] Op: x"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Logger::LogInfo(c.message, c.caller, c.filePath);
+        ASSERT_EQ(log.Texts().size(), 1u);
+        EXPECT_EQ(log.Texts()[0], c.line) << c.filePath;
+    }
+}
+
+namespace {
+struct CallSite {
+    static void Report() { BREVALT_LOG_INFO("from a call site"); }
+};
+}  // namespace
+
+TEST(LoggerTest, CallSitesSupplyTheirOperationAndFile) {
+    LogCapture log;
+    CallSite::Report();
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"[BrevaltSDK:LoggerTest] Report: from a call site"});
+}
