@@ -220,14 +220,13 @@ void World::Post(std::function<void()> notification) {
 
 // ---------------------------------------------------------------- frame
 
-void World::Step(float dt) {
-    if (dt < 0)
-        dt = 0;
-    // 1. time
+void World::Step(double dt) {
+    if (!(dt > 0)) dt = 0;
+    // 1. time; the clocks add up in double so that long runs do not drift
     clock.frameCount++;
-    clock.unscaledDeltaTime = dt;
-    clock.deltaTime = dt * clock.timeScale;
-    clock.time += clock.deltaTime;
+    clock.unscaledDeltaTime = static_cast<float>(dt);
+    clock.deltaTime = static_cast<float>(dt * clock.timeScale);
+    clock.time += dt * clock.timeScale;
     clock.unscaledTime += dt;
     clock.realtimeSinceStartup += dt;
     // 2. outside-service notifications

@@ -64,7 +64,7 @@ class World {
     };
 
     // --- frame
-    void Step(float unscaledDeltaSeconds);
+    void Step(double unscaledDeltaSeconds);
     TimeState& time() { return clock; }
     const TimeState& time() const { return clock; }
     Input& input() { return pointer; }

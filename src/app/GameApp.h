@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/config/ConfigFile.h"
+#include "engine/World.h"
+#include "services/SimulatedDevice.h"
+
+namespace app {
+
+// Where a run takes its files from. Empty paths mean the shipped defaults.
+struct AppOptions {
+    std::filesystem::path dataDir;      // default: the platform data folder
+    std::filesystem::path productFile;  // default: config/product.json
+    std::filesystem::path deviceFile;   // default: config/device/default.json
+    std::filesystem::path sceneFile;    // default: config/scene.json
+    bool inMemoryPrefs = false;         // tests and tools that need no disk
+};
+
+// Finds a shipped configuration file: beside the working folder first, then beside the
+// installed program (build/bin/../../config).
+std::filesystem::path FindConfigFile(const std::filesystem::path& relative);
+
+// What the scene builders read: the account configuration, the scene content and the
+// simulated device.
+struct SceneContext {
+    const ConfigFile& product;
+    const ConfigFile& scene;
+    services::SimulatedDevice& device;
+};
+
+// One run of the game, whatever drives it (window, script, simulator): it loads the
+// configuration (throwing ConfigError on bad input, before anything starts), opens the
+// save store in the data folder, installs the simulated device, and owns the World with
+// its two scenes: 0 the loading scene, 1 the game scene.
+class GameApp {
+  public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    // Opens the loading scene.
+    void Start();
+    void Step(double realSeconds);
+    // Raises the quit notification and flushes every save.
+    void Shutdown();
+
+    engine::World& world() { return *engineWorld; }
+    services::SimulatedDevice& device() { return *simulatedDevice; }
+    const ConfigFile& product() const { return productConfig; }
+    const ConfigFile& sceneContent() const { return sceneConfig; }
+    const std::filesystem::path& dataDir() const { return dataFolder; }
+
+    static constexpr int LOADING_SCENE = 0;
+    static constexpr int GAME_SCENE = 1;
+
+  private:
+    std::filesystem::path dataFolder;
+    ConfigFile productConfig;
+    ConfigFile sceneConfig;
+    std::shared_ptr<services::SimulatedDevice> simulatedDevice;
+    std::unique_ptr<engine::World> engineWorld;
+    std::unique_ptr<SceneContext> context;
+    bool shutDown = false;
+};
+
+}  // namespace app

@@ -1,0 +1,217 @@
+#include "app/headless/HeadlessRunner.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/headless/Script.h"
+#include "engine/Log.h"
+#include "engine/PlatformPrefs.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "services/ServiceCallLog.h"
+
+namespace app {
+
+namespace {
+
+// The shortest digits that read back as the same float, as a JSON number.
+double ShortestFloat(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double out = value;
+    std::from_chars(buffer, end, out);
+    return out;
+}
+
+nlohmann::ordered_json Units(const std::u16string& units) {
+    auto list = nlohmann::ordered_json::array();
+    for (char16_t u : units)
+        list.push_back(static_cast<int>(u));
+    return list;
+}
+
+}  // namespace
+
+nlohmann::ordered_json PrefsRecordsJson() {
+    auto records = nlohmann::ordered_json::array();
+    for (auto& record : engine::PlatformPrefs::Store().Records()) {
+        nlohmann::ordered_json r;
+        r["name"] = Units(record.name);
+        if (auto* s = std::get_if<std::u16string>(&record.value)) {
+            r["kind"] = "string";
+            r["value"] = Units(*s);
+        } else if (auto* i = std::get_if<int32_t>(&record.value)) {
+            r["kind"] = "int";
+            r["value"] = *i;
+        } else {
+            r["kind"] = "float";
+            r["value"] = ShortestFloat(std::get<float>(record.value));
+        }
+        if (engine::IsWellFormedUtf16(record.name))
+            r["nameText"] = engine::ToUtf8(record.name);
+        if (auto* s = std::get_if<std::u16string>(&record.value);
+            s && engine::IsWellFormedUtf16(*s))
+            r["valueText"] = engine::ToUtf8(*s);
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+HeadlessRunner::HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSecond)
+    : app(app), out(out), fps(framesPerSecond > 0 ? framesPerSecond : 60) {
+    logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+        Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
+    });
+    serviceListener =
+        services::ServiceCallLog::AddListener([this](const services::ServiceEvent& e) {
+            const bool call = e.direction == services::ServiceEvent::Direction::Call;
+            Emit(call ? "call" : "notify", {{"sdk", e.sdk}, {"op", e.op}, {"args", e.args}});
+        });
+    RegisterCommands();
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    engine::Log::RemoveSink(logSink);
+    services::ServiceCallLog::RemoveListener(serviceListener);
+}
+
+void HeadlessRunner::Emit(const std::string& type, nlohmann::ordered_json fields) {
+    const auto& clock = app.world().time();
+    nlohmann::ordered_json line;
+    line["type"] = type;
+    line["frame"] = clock.frameCount;
+    line["t"] = clock.time;
+    line["rt"] = clock.realtimeSinceStartup;
+    for (auto& [key, value] : fields.items())
+        line[key] = value;
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+nlohmann::ordered_json HeadlessRunner::StateLine() {
+    nlohmann::ordered_json state;
+    state["scene"] = app.world().scenes().GetActiveScene().buildIndex;
+    for (auto& reporter : reporters)
+        reporter(state, app);
+    return state;
+}
+
+void HeadlessRunner::RunFrames(long long count) {
+    const double dt = 1.0 / fps;
+    for (long long i = 0; i < count && !stopped(); ++i)
+        app.Step(dt);
+}
+
+void HeadlessRunner::RunSeconds(double seconds) {
+    RunFrames(static_cast<long long>(std::ceil(seconds * fps - 1e-9)));
+}
+
+int HeadlessRunner::Run(std::istream& script) {
+    const auto lines = ParseScript(script);
+    app.Start();
+    for (const auto& line : lines) {
+        if (stopped())
+            break;
+        if (line.command == "quit") {
+            if (!line.args.empty()) {
+                Emit("error", {{"line", line.number}, {"text", "quit takes no arguments"}});
+                return 2;
+            }
+            break;
+        }
+        const auto* handler = table.Find(line.command);
+        if (!handler) {
+            Emit("error",
+                 {{"line", line.number}, {"text", "unknown command \"" + line.command + "\""}});
+            return 2;
+        }
+        CommandContext context{app, *this};
+        if (auto error = (*handler)(line.args, context)) {
+            Emit("error", {{"line", line.number}, {"text", line.command + ": " + *error}});
+            return 2;
+        }
+    }
+    const int code = app.world().quitRequested() ? app.world().exitCode() : 0;
+    app.Shutdown();
+    return code;
+}
+
+void HeadlessRunner::RegisterCommands() {
+    RegisterRunnerCommands(*this);
+    // Parts of the game add their commands and state fields here.
+}
+
+void RegisterRunnerCommands(HeadlessRunner& runner) {
+    auto& c = runner.commands();
+    auto oneNumber =
+        [](const std::vector<std::string>& args,
+           const char* what) -> std::pair<std::optional<double>, std::optional<std::string>> {
+        if (args.size() != 1)
+            return {std::nullopt, std::string("takes one ") + what};
+        auto v = ParseNumber(args[0]);
+        if (!v)
+            return {std::nullopt, "\"" + args[0] + "\" is not a number"};
+        return {v, std::nullopt};
+    };
+    c.Add("wait", "wait S          run frames until S more seconds of real time have passed",
+          [oneNumber](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              auto [v, error] = oneNumber(args, "number of seconds");
+              if (error)
+                  return error;
+              if (*v < 0)
+                  return "seconds must not be negative";
+              ctx.runner.RunSeconds(*v);
+              return std::nullopt;
+          });
+    c.Add("frames", "frames N        run N frames",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (args.size() != 1)
+                  return "takes one number of frames";
+              auto n = ParseWholeNumber(args[0]);
+              if (!n || *n < 0)
+                  return "\"" + args[0] + "\" is not a whole number of frames";
+              ctx.runner.RunFrames(*n);
+              return std::nullopt;
+          });
+    c.Add("pause", "pause           the app goes to the background",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (!args.empty())
+                  return "takes no arguments";
+              ctx.app.world().SetApplicationPaused(true);
+              return std::nullopt;
+          });
+    c.Add("resume", "resume          the app comes back",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (!args.empty())
+                  return "takes no arguments";
+              ctx.app.world().SetApplicationPaused(false);
+              return std::nullopt;
+          });
+    c.Add("timescale", "timescale X     the engine's time scale (0 or more)",
+          [oneNumber](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              auto [v, error] = oneNumber(args, "time scale");
+              if (error)
+                  return error;
+              if (*v < 0)
+                  return "the time scale must not be negative";
+              ctx.app.world().time().timeScale = static_cast<float>(*v);
+              return std::nullopt;
+          });
+    c.Add("state", "state           print one state line",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (!args.empty())
+                  return "takes no arguments";
+              ctx.runner.Emit("state", ctx.runner.StateLine());
+              return std::nullopt;
+          });
+    c.Add("prefs", "prefs           print every platform-preference record",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (!args.empty())
+                  return "takes no arguments";
+              ctx.runner.Emit("prefs", {{"records", PrefsRecordsJson()}});
+              return std::nullopt;
+          });
+    c.Add("quit", "quit            quit the game (also at the end of the script)",
+          [](const auto&, CommandContext&) -> std::optional<std::string> { return std::nullopt; });
+}
+
+}  // namespace app

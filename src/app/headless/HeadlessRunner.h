@@ -1,0 +1,56 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameApp.h"
+#include "app/headless/ScriptCommands.h"
+
+namespace app {
+
+// Runs the game from the loading scene on, one script command per line, in frames of
+// a fixed real duration, and writes JSON lines: log lines, service calls and
+// notifications, answers to `state` and `prefs`, and an error line for a script line
+// that cannot run (exit status 2). The end of the script quits as `quit` does.
+class HeadlessRunner {
+  public:
+    HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSecond = 60);
+    ~HeadlessRunner();
+
+    int Run(std::istream& script);
+
+    void RunFrames(long long count);
+    // Frames until `seconds` more of real time have passed.
+    void RunSeconds(double seconds);
+    // Writes one line, with the type, frame and clocks in front.
+    void Emit(const std::string& type, nlohmann::ordered_json fields);
+    nlohmann::ordered_json StateLine();
+    bool stopped() const { return app.world().quitRequested(); }
+    int framesPerSecond() const { return fps; }
+
+    ScriptCommands& commands() { return table; }
+    void AddStateReporter(StateReporter reporter) { reporters.push_back(std::move(reporter)); }
+
+  private:
+    void RegisterCommands();
+
+    GameApp& app;
+    std::ostream& out;
+    int fps;
+    ScriptCommands table;
+    std::vector<StateReporter> reporters;
+    int logSink = 0;
+    int serviceListener = 0;
+};
+
+// The commands that need no game: wait, frames, pause, resume, quit, timescale, prefs.
+void RegisterRunnerCommands(HeadlessRunner& runner);
+
+// Preference records as the tools print them.
+nlohmann::ordered_json PrefsRecordsJson();
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/GameApp.h"
+
+namespace app {
+
+// Applies the account configuration's save-store settings (the scramble keys).
+void ConfigureSaveStore(const ConfigFile& product);
+
+// Adds the loading scene (0) and the game scene (1) to the world's scene list.
+void RegisterScenes(engine::World& world, const SceneContext& context);
+
+// The scenes, each assembled from parts in the order their objects must be created.
+void BuildLoadingScene(engine::World& world, const SceneContext& context);
+void BuildGameScene(engine::World& world, const SceneContext& context);
+
+}  // namespace app

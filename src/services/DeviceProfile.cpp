@@ -1,0 +1,147 @@
+#include "services/DeviceProfile.h"
+
+#include <fstream>
+
+namespace services {
+
+namespace {
+
+// Reads optional typed fields and names the field when its type is wrong.
+class Reader {
+  public:
+    Reader(const nlohmann::json& json, std::string source, std::string path)
+        : json(json), source(std::move(source)), path(std::move(path)) {}
+
+    template <class T>
+    void Get(const char* key, T& out) const {
+        if (!json.contains(key) || json[key].is_null())
+            return;
+        try {
+            out = json[key].get<T>();
+        } catch (const nlohmann::json::exception&) {
+            Fail(key, "has the wrong type");
+        }
+    }
+    void GetOptional(const char* key, std::optional<std::string>& out) const {
+        if (!json.contains(key))
+            return;
+        if (json[key].is_null()) {
+            out.reset();
+            return;
+        }
+        if (!json[key].is_string())
+            Fail(key, "must be a text or null");
+        out = json[key].get<std::string>();
+    }
+    std::optional<Reader> Section(const char* key) const {
+        if (!json.contains(key) || json[key].is_null())
+            return std::nullopt;
+        if (!json[key].is_object())
+            Fail(key, "must be an object");
+        return Reader(json[key], source, Name(key));
+    }
+    [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
+        throw ConfigError(source + ": field \"" + Name(key) + "\" " + what);
+    }
+    std::string Name(const std::string& key) const { return path.empty() ? key : path + "." + key; }
+    const nlohmann::json& json;
+
+  private:
+    std::string source;
+    std::string path;
+};
+
+void ReadAd(const Reader& r, AdFormatProfile& ad) {
+    r.Get("fill", ad.fill);
+    r.Get("loadDelay", ad.loadDelay);
+    r.Get("showLength", ad.showLength);
+    r.Get("watchToReward", ad.watchToReward);
+    r.Get("click", ad.click);
+    r.Get("revenue", ad.revenue);
+    r.Get("network", ad.network);
+    if (ad.loadDelay < 0)
+        r.Fail("loadDelay", "must not be negative");
+    if (ad.showLength < 0)
+        r.Fail("showLength", "must not be negative");
+}
+
+}  // namespace
+
+DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::string& source) {
+    if (!json.is_object())
+        throw ConfigError(source + ": a device profile must be a JSON object");
+    DeviceProfile p;
+    p.raw = json;
+    Reader r(json, source, "");
+    r.Get("name", p.name);
+    r.Get("platform", p.platform);
+    if (p.platform != "android" && p.platform != "ios")
+        r.Fail("platform", "must be \"android\" or \"ios\"");
+    r.Get("network", p.network);
+    if (auto c = r.Section("consent")) {
+        c->Get("formRequired", p.consent.formRequired);
+        c->Get("choice", p.consent.choice);
+        if (p.consent.choice != "accept" && p.consent.choice != "decline" &&
+            p.consent.choice != "wait")
+            c->Fail("choice", "must be \"accept\", \"decline\" or \"wait\"");
+        c->Get("canRequestAdsWithoutForm", p.consent.canRequestAdsWithoutForm);
+        c->GetOptional("updateError", p.consent.updateError);
+        c->GetOptional("formError", p.consent.formError);
+    }
+    r.GetOptional("advertisingId", p.advertisingId);
+    r.Get("installedPackages", p.installedPackages);
+    if (auto m = r.Section("mediation")) {
+        m->Get("initSuccess", p.mediation.initSuccess);
+        m->Get("initErrorCode", p.mediation.initErrorCode);
+        m->Get("initErrorMessage", p.mediation.initErrorMessage);
+        m->Get("initDelay", p.mediation.initDelay);
+    }
+    if (auto ads = r.Section("ads")) {
+        for (auto& [format, value] : ads->json.items()) {
+            if (format != "interstitial" && format != "rewarded" && format != "banner")
+                ads->Fail(format, "is not an ad format (interstitial, rewarded, banner)");
+            if (!value.is_object())
+                ads->Fail(format, "must be an object");
+            ReadAd(Reader(value, source, "ads." + format), p.ads[format]);
+        }
+    }
+    if (auto s = r.Section("social")) {
+        s->Get("initSuccess", p.social.initSuccess);
+        s->Get("initDelay", p.social.initDelay);
+    }
+    if (auto a = r.Section("analytics")) {
+        if (auto rc = a->Section("remoteConfig")) {
+            for (auto& [key, value] : rc->json.items()) {
+                if (value.is_string())
+                    p.analytics.remoteConfig[key] = value.get<std::string>();
+                else if (value.is_primitive() && !value.is_null())
+                    p.analytics.remoteConfig[key] = value.dump();
+                else
+                    rc->Fail(key, "must be a text, number or flag");
+            }
+        }
+        a->Get("remoteConfigDelay", p.analytics.remoteConfigDelay);
+    }
+    return p;
+}
+
+DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        throw ConfigError(file.string() + ": cannot read the device profile");
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ConfigError(file.string() + ": not valid JSON (" + e.what() + ")");
+    }
+    return FromJson(json, file.string());
+}
+
+const AdFormatProfile& DeviceProfile::Ad(const std::string& format) const {
+    static const AdFormatProfile none{false};
+    auto it = ads.find(format);
+    return it == ads.end() ? none : it->second;
+}
+
+}  // namespace services
