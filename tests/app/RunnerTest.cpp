@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::vector<nlohmann::json> lines;
+    std::vector<std::string> rawLines;
+};
+
+// Runs the built program on a script from a fresh data folder.
+RunResult RunScript(const std::string& script, const std::string& extraArgs = "") {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("mintpress-runner-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto scriptFile = dir / "script.txt";
+    std::ofstream(scriptFile) << script;
+    const std::string command = std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + MINTPRESS_BIN +
+                                " run --headless --data-dir " + (dir / "data").string() + " " +
+                                extraArgs + " --script " + scriptFile.string() + " 2>&1";
+    RunResult result{0, {}, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << "not a JSON line: " << line;
+        if (!parsed.is_discarded()) {
+            result.lines.push_back(parsed);
+            result.rawLines.push_back(line);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+std::vector<nlohmann::json> OfType(const RunResult& r, const std::string& type) {
+    std::vector<nlohmann::json> out;
+    for (auto& line : r.lines)
+        if (line["type"] == type)
+            out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+TEST(RunnerTest, WaitRunsFramesOfRealTimeAndStateReportsTheClock) {
+    auto r = RunScript("wait 10\nstate\n");
+    EXPECT_EQ(r.exitCode, 0);
+    auto states = OfType(r, "state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["frame"], 600);
+    EXPECT_NEAR(states[0]["rt"].get<double>(), 10.0, 1e-9);
+    EXPECT_NEAR(states[0]["t"].get<double>(), 10.0, 1e-9);
+}
+
+TEST(RunnerTest, TimeScaleChangesScaledTimeOnly) {
+    auto r = RunScript("timescale 2\nframes 30\ntimescale 0\nwait 1\nstate\n", "--fps 30");
+    auto states = OfType(r, "state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_NEAR(states[0]["t"].get<double>(), 2.0, 1e-9);
+    EXPECT_NEAR(states[0]["rt"].get<double>(), 2.0, 1e-9);
+    EXPECT_EQ(states[0]["frame"], 60);
+}
+
+TEST(RunnerTest, ABadLineStopsTheScriptNamingTheLine) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"wait 1\nfly away\nstate\n", 2, "unknown command \"fly\""},
+        {"# comment\n\nwait abc\n", 3, "wait: \"abc\" is not a number"},
+        {"frames -1\n", 1, "frames: \"-1\" is not a whole number of frames"},
+        {"timescale -2\n", 1, "timescale: the time scale must not be negative"},
+        {"wait\n", 1, "wait: takes one number of seconds"},
+        {"pause now\n", 1, "pause: takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        auto r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        auto errors = OfType(r, "error");
+        ASSERT_EQ(errors.size(), 1u) << c.script;
+        EXPECT_EQ(errors[0]["line"], c.line);
+        EXPECT_EQ(errors[0]["text"], c.text);
+        EXPECT_TRUE(OfType(r, "state").empty()) << "the script must stop at the bad line";
+    }
+}
+
+TEST(RunnerTest, QuitEndsTheScriptEarly) {
+    auto r = RunScript("frames 3\nquit\nstate\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(OfType(r, "state").empty());
+}
+
+TEST(RunnerTest, PrefsListsRecordsAsCodeUnits) {
+    auto r = RunScript("frames 1\nprefs\n");
+    auto prefs = OfType(r, "prefs");
+    ASSERT_EQ(prefs.size(), 1u);
+    ASSERT_TRUE(prefs[0]["records"].is_array());
+    for (auto& record : prefs[0]["records"]) {
+        EXPECT_TRUE(record["name"].is_array());
+        EXPECT_TRUE(record["kind"] == "string" || record["kind"] == "int" ||
+                    record["kind"] == "float");
+    }
+}
+
+TEST(RunnerTest, EveryLineCarriesTypeFrameAndClocksFirst) {
+    auto r = RunScript("frames 2\nstate\nprefs\n");
+    ASSERT_GE(r.lines.size(), 2u);
+    // Key order is only visible in the raw text.
+    const std::vector<std::string> leading{"type", "frame", "t", "rt"};
+    for (auto& line : r.rawLines) {
+        auto ordered = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> keys;
+        for (auto& [key, value] : ordered.items())
+            keys.push_back(key);
+        ASSERT_GE(keys.size(), 4u) << line;
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4), leading) << line;
+    }
+}
