@@ -1,59 +1,20 @@
 #include "app/headless/HeadlessRunner.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/headless/Script.h"
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
-#include "engine/Text.h"
 #include "engine/Time.h"
 #include "services/ServiceCallLog.h"
+#include "vaultkeep/PrefsRecordsJson.h"
 
 namespace app {
 
-namespace {
-
-// The shortest digits that read back as the same float, as a JSON number.
-double ShortestFloat(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double out = value;
-    std::from_chars(buffer, end, out);
-    return out;
-}
-
-nlohmann::ordered_json Units(const std::u16string& units) {
-    auto list = nlohmann::ordered_json::array();
-    for (char16_t u : units)
-        list.push_back(static_cast<int>(u));
-    return list;
-}
-
-}  // namespace
-
 nlohmann::ordered_json PrefsRecordsJson() {
     auto records = nlohmann::ordered_json::array();
-    for (auto& record : engine::PlatformPrefs::Store().Records()) {
-        nlohmann::ordered_json r;
-        r["name"] = Units(record.name);
-        if (auto* s = std::get_if<std::u16string>(&record.value)) {
-            r["kind"] = "string";
-            r["value"] = Units(*s);
-        } else if (auto* i = std::get_if<int32_t>(&record.value)) {
-            r["kind"] = "int";
-            r["value"] = *i;
-        } else {
-            r["kind"] = "float";
-            r["value"] = ShortestFloat(std::get<float>(record.value));
-        }
-        if (engine::IsWellFormedUtf16(record.name))
-            r["nameText"] = engine::ToUtf8(record.name);
-        if (auto* s = std::get_if<std::u16string>(&record.value);
-            s && engine::IsWellFormedUtf16(*s))
-            r["valueText"] = engine::ToUtf8(*s);
-        records.push_back(std::move(r));
-    }
+    for (auto& record : engine::PlatformPrefs::Store().Records())
+        records.push_back(vaultkeep::RecordJson(record));
     return records;
 }
 

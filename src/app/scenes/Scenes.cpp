@@ -1,11 +1,13 @@
 #include "app/scenes/Scenes.h"
 
 #include "app/scenes/SceneParts.h"
+#include "vaultkeep/Vaultkeep.h"
 
 namespace app {
 
 void ConfigureSaveStore(const ConfigFile& product) {
-    (void)product;  // the save store's keys are applied here once the store is in
+    vaultkeep::Vaultkeep::Configure(
+        {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")});
 }
 
 void RegisterScenes(engine::World& world, const SceneContext& context) {

@@ -1,0 +1,302 @@
+#include "vaultkeep/StoredImage_internal.h"
+
+#include <algorithm>
+#include <charconv>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/Text.h"
+#include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/ValueJson_internal.h"
+
+namespace vaultkeep::detail {
+
+namespace {
+
+constexpr size_t MASK_PERIOD = 99;
+
+std::u16string Units(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+std::string ChunkLabel(int32_t chunk) {
+    return "chunk record " + std::to_string(chunk) + " (rsv_line" + std::to_string(chunk) + ")";
+}
+
+const std::string COUNT_LABEL = "count record (rsv_linex)";
+
+}  // namespace
+
+void EnDecrypt(char16_t* units, size_t count, int32_t key) {
+    char16_t masks[MASK_PERIOD];
+    for (size_t a = 0; a < MASK_PERIOD; ++a)
+        masks[a] = static_cast<char16_t>(static_cast<uint32_t>(key) + a + 1);
+    for (size_t start = 0; start < count; start += MASK_PERIOD) {
+        const size_t n = std::min(MASK_PERIOD, count - start);
+        char16_t* block = units + start;
+        for (size_t i = 0; i < n; ++i)
+            block[i] ^= masks[i];
+    }
+}
+
+std::u16string EnDecrypt(std::u16string_view content, int32_t key) {
+    std::u16string out(content);
+    EnDecrypt(out.data(), out.size(), key);
+    return out;
+}
+
+std::u16string Scramble(std::string_view text, int32_t key) {
+    std::u16string out;
+    out.resize(text.size());
+    char16_t* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+#ifdef __SSE2__
+        // ASCII sixteen bytes at a time: widen each byte to a unit.
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(v))
+                break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+            p += 16;
+            o += 16;
+        }
+#endif
+        while (p < end && *p < 0x80)
+            *o++ = *p++;
+        if (p >= end)
+            break;
+        const unsigned b0 = *p;
+        size_t len;
+        char32_t cp, min;
+        if ((b0 & 0xE0) == 0xC0)
+            len = 2, cp = b0 & 0x1F, min = 0x80;
+        else if ((b0 & 0xF0) == 0xE0)
+            len = 3, cp = b0 & 0x0F, min = 0x800;
+        else if ((b0 & 0xF8) == 0xF0)
+            len = 4, cp = b0 & 0x07, min = 0x10000;
+        else
+            len = 0, cp = 0, min = 0;
+        bool ok = len != 0 && p + len <= end;
+        for (size_t k = 1; ok && k < len; ++k) {
+            ok = (p[k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        ok = ok && cp >= min && cp <= 0x10FFFF;
+        if (!ok) {
+            *o++ = u'\uFFFD';
+            ++p;
+        } else if (cp >= 0x10000) {
+            *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            p += len;
+        } else {
+            *o++ = static_cast<char16_t>(cp);
+            p += len;
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    EnDecrypt(out.data(), out.size(), key);
+    return out;
+}
+
+std::string Unscramble(std::u16string_view scrambled, int32_t key) {
+    std::u16string units(scrambled);
+    EnDecrypt(units.data(), units.size(), key);
+    std::string out;
+    out.resize(units.size() * 3);
+    char* o = out.data();
+    const char16_t* p = units.data();
+    const char16_t* end = p + units.size();
+    while (p < end) {
+#ifdef __SSE2__
+        // ASCII eight units at a time: narrow each unit to a byte.
+        while (end - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            p += 8;
+            o += 8;
+        }
+#endif
+        if (p >= end)
+            break;
+        char32_t u = *p++;
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+            u = 0x10000 + ((u - 0xD800) << 10) + (*p++ - 0xDC00);
+        if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (u >> 18));
+            *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return out;
+}
+
+std::u16string ChunkName(int32_t chunk, const ScrambleKeys& keys) {
+    return EnDecrypt(Units("rsv_line" + std::to_string(chunk)), keys.ChunkKey(chunk));
+}
+
+std::u16string CountName(const ScrambleKeys& keys) {
+    return EnDecrypt(u"rsv_linex", keys.CountNameKey());
+}
+
+std::string BankText(const std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
+    size_t size = 64;
+    for (auto& [name, text] : pairs)
+        size += name.size() + text.size() + 8;
+    std::string out;
+    out.reserve(size + size / 4);
+    out = "{\"data\":[";
+    bool first = true;
+    for (auto& [name, text] : pairs) {
+        if (!first)
+            out += ',';
+        first = false;
+        JsonCodec<std::string>::Write(out, name);
+        out += ',';
+        JsonCodec<std::string>::Write(out, text);
+    }
+    out += "]}";
+    const std::string digest = GetMd5Hash(out);
+    out += DIGEST_SEPARATOR;
+    out += digest;
+    return out;
+}
+
+const char* DecodeBankText(std::string_view text, std::vector<std::string>& strings) {
+    const size_t split = text.find(DIGEST_SEPARATOR);
+    if (split == std::string_view::npos ||
+        text.find(DIGEST_SEPARATOR, split + DIGEST_SEPARATOR.size()) != std::string_view::npos)
+        return "the bank text does not split into list and digest";
+    const std::string_view list = text.substr(0, split);
+    if (GetMd5Hash(list) != text.substr(split + DIGEST_SEPARATOR.size()))
+        return "the digest of the bank text does not match";
+    if (!DeserializeWJson(list, strings))
+        return "the bank text is not a list of strings";
+    return nullptr;
+}
+
+void WritePrefsImage(engine::PrefsStore& prefs, std::u16string_view scrambled,
+                     const ScrambleKeys& keys) {
+    int32_t chunk = 0;
+    for (size_t start = 0; start < scrambled.size(); ++chunk) {
+        if (start + CHUNK_UNITS < scrambled.size()) {
+            prefs.SetString(ChunkName(chunk, keys), scrambled.substr(start, CHUNK_UNITS));
+            start += CHUNK_UNITS;
+        } else {
+            std::u16string last(scrambled.substr(start));
+            last += END_MARKER;
+            prefs.SetString(ChunkName(chunk, keys), last);
+            start = scrambled.size();
+        }
+    }
+    const std::string count = std::to_string(chunk);
+    const std::u16string countText = Units(count + "_" + GetMd5Hash(count));
+    prefs.SetString(CountName(keys), EnDecrypt(countText, keys.ContentKey()));
+}
+
+void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys) {
+    prefs.DeleteKey(CountName(keys));
+    for (int32_t chunk = 0;; ++chunk) {
+        const std::u16string name = ChunkName(chunk, keys);
+        const bool empty = prefs.GetString(name).empty();
+        prefs.DeleteKey(name);
+        if (empty)
+            break;
+    }
+}
+
+namespace {
+
+// Reads the count record. Returns false when the count cannot be read at all.
+bool ReadCount(engine::PrefsStore& prefs, const ScrambleKeys& keys, PrefsImageRead& read,
+               int32_t& count, bool& present) {
+    const std::u16string record = prefs.GetString(CountName(keys));
+    present = !record.empty();
+    count = 0;
+    if (!present)
+        return true;
+    const std::string text = engine::ToUtf8(EnDecrypt(record, keys.ContentKey()));
+    const size_t split = text.find('_');
+    const std::string_view first = std::string_view(text).substr(0, split);
+    if (split == std::string::npos || text.find('_', split + 1) != std::string::npos)
+        read.problems.push_back({COUNT_LABEL, "does not split into count and digest"});
+    else if (GetMd5Hash(first) != std::string_view(text).substr(split + 1))
+        read.problems.push_back({COUNT_LABEL, "the digest of the count does not match"});
+    auto result = std::from_chars(first.data(), first.data() + first.size(), count);
+    if (result.ec != std::errc() || result.ptr != first.data() + first.size() || count < 0 ||
+        count > MAX_CHUNK_COUNT) {
+        if (read.problems.empty())
+            read.problems.push_back({COUNT_LABEL, "the count is not a chunk count"});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PrefsImageRead ReadPrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys,
+                              bool removeStaleChunks) {
+    PrefsImageRead read;
+    int32_t count;
+    bool present;
+    if (!ReadCount(prefs, keys, read, count, present)) {
+        read.stored = true;
+        return read;
+    }
+    read.count = count;
+    std::u16string joined;
+    if (present) {
+        if (removeStaleChunks) {
+            for (int32_t chunk = count;; ++chunk) {
+                const std::u16string name = ChunkName(chunk, keys);
+                const bool empty = prefs.GetString(name).empty();
+                prefs.DeleteKey(name);
+                if (empty)
+                    break;
+            }
+        }
+        for (int32_t chunk = 0; chunk < count; ++chunk) {
+            const std::u16string piece = prefs.GetString(ChunkName(chunk, keys));
+            if (piece.empty())
+                read.problems.push_back({ChunkLabel(chunk), "is missing", false});
+            joined += piece;
+        }
+    }
+    if (joined.empty())
+        return read;
+    read.stored = true;
+    if (joined.size() < END_MARKER.size()) {
+        read.problems.push_back({ChunkLabel(count - 1), "is shorter than the end marker"});
+        return read;
+    }
+    if (std::u16string_view(joined).substr(joined.size() - END_MARKER.size()) != END_MARKER)
+        read.problems.push_back({ChunkLabel(count - 1), "does not end with the end marker"});
+    joined.resize(joined.size() - END_MARKER.size());
+    read.joined = true;
+    read.bankText = Unscramble(joined, keys.ContentKey());
+    return read;
+}
+
+}  // namespace vaultkeep::detail

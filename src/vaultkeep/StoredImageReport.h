@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vaultkeep {
+
+// What a look at the stored image in the preference store found, for tools and people:
+// every check that failed, and the rows a first load would put in the bank.
+struct StoredImageReport {
+    struct Problem {
+        std::string
+            record;  // "count record (rsv_linex)", "chunk record 2 (rsv_line2)", "row 4 (int$a)"
+        std::string check;
+    };
+    struct Row {
+        std::string name;
+        std::string text;
+    };
+
+    bool stored = false;
+    // A first load would fill the bank (true also when nothing is stored).
+    bool loads = false;
+    std::vector<Problem> problems;
+    std::vector<Row> rows;
+
+    bool Healthy() const { return problems.empty(); }
+};
+
+}  // namespace vaultkeep

@@ -1,0 +1,500 @@
+#include "vaultkeep/ValueJson_internal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/Text.h"
+
+namespace vaultkeep::detail {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ASCII bytes a JSON string holds as they are.
+constexpr auto PLAIN_ASCII = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// How many bytes from p on a JSON string holds as they are and are ASCII.
+size_t PlainAsciiPrefix(const char* p, size_t n) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // A signed compare also catches every byte from 0x80 up.
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmplt_epi8(v, space));
+        if (const int mask = _mm_movemask_epi8(special))
+            return i + __builtin_ctz(mask);
+    }
+#endif
+    while (i < n && PLAIN_ASCII[static_cast<unsigned char>(p[i])])
+        ++i;
+    return i;
+}
+
+void AppendUnitEscape(std::string& out, unsigned unit) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += HEX[(unit >> shift) & 0xF];
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Length of the UTF-8 sequence at text[i] (surrogates allowed), 0 when malformed.
+size_t SequenceLength(std::string_view text, size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    size_t len;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return cp >= min && cp <= 0x10FFFF ? len : 0;
+}
+
+bool ParseHex4(std::string_view text, size_t pos, unsigned& unit) {
+    if (pos + 4 > text.size())
+        return false;
+    unit = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const char c = text[pos + k];
+        unit <<= 4;
+        if (IsDigit(c))
+            unit |= c - '0';
+        else if (c >= 'a' && c <= 'f')
+            unit |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            unit |= c - 'A' + 10;
+        else
+            return false;
+    }
+    return true;
+}
+
+// JSON's number grammar; fills the token's extent.
+bool ScanNumber(std::string_view text, size_t pos, size_t& end) {
+    size_t i = pos;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i >= text.size() || !IsDigit(text[i]))
+        return false;
+    if (text[i] == '0')
+        ++i;
+    else
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (i >= text.size() || !IsDigit(text[i]))
+            return false;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (i >= text.size() || !IsDigit(text[i]))
+            return false;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    }
+    end = i;
+    return true;
+}
+
+void WriteFloatMembers(std::string& out,
+                       std::initializer_list<std::pair<const char*, float>> members) {
+    out += '{';
+    bool first = true;
+    for (auto& [name, value] : members) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += '"';
+        out += name;
+        out += "\":";
+        JsonCodec<float>::Write(out, value);
+    }
+    out += '}';
+}
+
+bool ReadFloatMembers(JsonReader& in,
+                      std::initializer_list<std::pair<const char*, float*>> members) {
+    return in.ReadObject([&](const std::string& name) {
+        for (auto& [candidate, field] : members)
+            if (name == candidate)
+                return JsonCodec<float>::Read(in, *field);
+        return in.SkipValue();
+    });
+}
+
+}  // namespace
+
+void JsonReader::SkipSpace() {
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+        ++pos;
+}
+
+bool JsonReader::Consume(char c) {
+    SkipSpace();
+    if (pos < text.size() && text[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+bool JsonReader::AtEnd() {
+    SkipSpace();
+    return pos == text.size();
+}
+
+bool JsonReader::ConsumeNull() {
+    SkipSpace();
+    if (text.substr(pos, 4) == "null") {
+        pos += 4;
+        return true;
+    }
+    return false;
+}
+
+bool JsonReader::ReadWord(std::string_view& word) {
+    SkipSpace();
+    size_t end = pos;
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') ||
+                                 (text[end] >= 'A' && text[end] <= 'Z') || text[end] == '-'))
+        ++end;
+    if (end == pos)
+        return false;
+    word = text.substr(pos, end - pos);
+    pos = end;
+    return true;
+}
+
+bool JsonReader::ReadNumberToken(std::string_view& token) {
+    SkipSpace();
+    size_t end;
+    if (!ScanNumber(text, pos, end))
+        return false;
+    token = text.substr(pos, end - pos);
+    pos = end;
+    return true;
+}
+
+bool JsonReader::ReadString(std::string& out) {
+    if (!Consume('"'))
+        return false;
+    out.clear();
+    while (pos < text.size()) {
+        // Copy the run of plain bytes in one go; most texts have no escapes at all.
+        size_t run = pos;
+        while (run < text.size() && text[run] != '"' && text[run] != '\\' &&
+               static_cast<unsigned char>(text[run]) >= 0x20)
+            ++run;
+        out.append(text.data() + pos, run - pos);
+        pos = run;
+        if (pos >= text.size())
+            return false;
+        const char c = text[pos++];
+        if (c == '"')
+            return true;
+        if (c != '\\' || pos >= text.size())
+            return false;  // a raw control character
+        const char e = text[pos++];
+        switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                unsigned unit;
+                if (!ParseHex4(text, pos, unit))
+                    return false;
+                pos += 4;
+                unsigned low;
+                if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos, 2) == "\\u" &&
+                    ParseHex4(text, pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                    pos += 6;
+                    AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                } else {
+                    AppendUtf8(out, unit);  // a lone surrogate keeps its three-byte form
+                }
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+bool JsonReader::SkipValue(int depth) {
+    if (depth > 64)
+        return false;
+    SkipSpace();
+    if (pos >= text.size())
+        return false;
+    const char c = text[pos];
+    if (c == '"') {
+        std::string ignored;
+        return ReadString(ignored);
+    }
+    if (c == '[')
+        return ReadArray([&] { return SkipValue(depth + 1); });
+    if (c == '{')
+        return ReadObject([&](const std::string&) { return SkipValue(depth + 1); });
+    std::string_view token;
+    if (c == '-' || IsDigit(c))
+        return ReadNumberToken(token);
+    return ReadWord(token) && (token == "true" || token == "false" || token == "null");
+}
+
+void JsonCodec<int32_t>::Write(std::string& out, int32_t value) {
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+bool JsonCodec<int32_t>::Read(JsonReader& in, int32_t& value) {
+    std::string_view token;
+    if (!in.ReadNumberToken(token))
+        return false;
+    auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+    return result.ec == std::errc() && result.ptr == token.data() + token.size();
+}
+
+void JsonCodec<float>::Write(std::string& out, float value) {
+    // JSON has no NaN or infinities; these words are what the reader takes back.
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view digits(buffer, result.ptr - buffer);
+    out += digits;
+    if (digits.find_first_of(".e") == std::string_view::npos)
+        out += ".0";
+}
+
+bool JsonCodec<float>::Read(JsonReader& in, float& value) {
+    std::string_view token;
+    if (in.ReadNumberToken(token)) {
+        auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+        return result.ec == std::errc() && result.ptr == token.data() + token.size();
+    }
+    if (!in.ReadWord(token))
+        return false;
+    if (token == "NaN")
+        value = std::nanf("");
+    else if (token == "Infinity")
+        value = INFINITY;
+    else if (token == "-Infinity")
+        value = -INFINITY;
+    else
+        return false;
+    return true;
+}
+
+void JsonCodec<bool>::Write(std::string& out, bool value) {
+    out += value ? "true" : "false";
+}
+
+bool JsonCodec<bool>::Read(JsonReader& in, bool& value) {
+    std::string_view word;
+    if (!in.ReadWord(word))
+        return false;
+    if (word != "true" && word != "false")
+        return false;
+    value = word == "true";
+    return true;
+}
+
+void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
+    out += '"';
+    size_t i = 0;
+    while (i < value.size()) {
+        // Extend the run over everything that is written as it is: plain ASCII and
+        // well-formed sequences that are not surrogates.
+        size_t run = i;
+        char32_t cp = 0;
+        size_t len = 0;
+        while (run < value.size()) {
+            run += PlainAsciiPrefix(value.data() + run, value.size() - run);
+            if (run >= value.size())
+                break;
+            const auto b = static_cast<unsigned char>(value[run]);
+            if (b < 0x80)
+                break;
+            // Two-byte sequences (Latin, the store's own separators) are checked inline.
+            if (b >= 0xC2 && b <= 0xDF && run + 1 < value.size() &&
+                (static_cast<unsigned char>(value[run + 1]) & 0xC0) == 0x80) {
+                run += 2;
+                continue;
+            }
+            len = SequenceLength(value, run, cp);
+            if (len == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+                break;
+            run += len;
+        }
+        out.append(value.data() + i, run - i);
+        i = run;
+        if (i >= value.size())
+            break;
+        const auto b = static_cast<unsigned char>(value[i]);
+        if (b < 0x80) {
+            switch (b) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    AppendUnitEscape(out, b);
+            }
+            ++i;
+        } else if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            AppendUnitEscape(out, cp);  // a lone surrogate
+            i += len;
+        }
+    }
+    out += '"';
+}
+
+bool JsonCodec<std::string>::Read(JsonReader& in, std::string& value) {
+    if (in.ConsumeNull()) {
+        value.clear();
+        return true;
+    }
+    return in.ReadString(value);
+}
+
+void JsonCodec<Vector2>::Write(std::string& out, const Vector2& v) {
+    WriteFloatMembers(out, {{"x", v.x}, {"y", v.y}});
+}
+bool JsonCodec<Vector2>::Read(JsonReader& in, Vector2& v) {
+    return ReadFloatMembers(in, {{"x", &v.x}, {"y", &v.y}});
+}
+
+void JsonCodec<Vector3>::Write(std::string& out, const Vector3& v) {
+    WriteFloatMembers(out, {{"x", v.x}, {"y", v.y}, {"z", v.z}});
+}
+bool JsonCodec<Vector3>::Read(JsonReader& in, Vector3& v) {
+    return ReadFloatMembers(in, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}});
+}
+
+void JsonCodec<Vector4>::Write(std::string& out, const Vector4& v) {
+    WriteFloatMembers(out, {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}});
+}
+bool JsonCodec<Vector4>::Read(JsonReader& in, Vector4& v) {
+    return ReadFloatMembers(in, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}, {"w", &v.w}});
+}
+
+void JsonCodec<Color>::Write(std::string& out, const Color& c) {
+    WriteFloatMembers(out, {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}});
+}
+bool JsonCodec<Color>::Read(JsonReader& in, Color& c) {
+    c = Color{0, 0, 0, 0};
+    return ReadFloatMembers(in, {{"r", &c.r}, {"g", &c.g}, {"b", &c.b}, {"a", &c.a}});
+}
+
+std::string CleanText(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    if (i == text.size())
+        return std::string(text);
+    return engine::ToUtf8(engine::FromUtf8(text));
+}
+
+}  // namespace vaultkeep::detail

@@ -1,0 +1,237 @@
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "VaultkeepFixture.h"
+
+namespace vaultkeep::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built tool in a folder of its own, over a data folder of its own.
+class ToolTest : public ::testing::Test {
+  protected:
+    ToolTest()
+        : folder(FreshFolder("tool")), data(folder / "data"), product(folder / "product.json") {
+        std::ofstream(product) << R"({"vaultkeep":{"key1":48271,"key2":16807},"other":{}})";
+    }
+    ~ToolTest() override { fs::remove_all(folder); }
+
+    Result Run(const std::vector<std::string>& args, bool withProduct = true) {
+        std::string command = "cd ";
+        command += Quote(folder.string());
+        command += " && ";
+        command += Quote(VAULTKEEP_TOOL);
+        command += " --data-dir ";
+        command += Quote(data.string());
+        if (withProduct)
+            command.append(" --product ").append(Quote(product.string()));
+        for (const std::string& arg : args)
+            command.append(" ").append(Quote(arg));
+        command += " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(folder / "out.txt"),
+                Slurp(folder / "err.txt")};
+    }
+    Result Ok(const std::vector<std::string>& args) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r;
+    }
+    void WriteRecords(const std::string& json) {
+        std::ofstream(folder / "records.json") << json;
+        Ok({"records", "--import", (folder / "records.json").string()});
+    }
+
+    fs::path folder, data, product;
+};
+
+TEST_F(ToolTest, SetThenGetPrintsTheValuesJsonText) {
+    struct Case {
+        const char* kind;
+        const char* value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"int", "3", "3"},
+        {"int", "-5", "-5"},
+        {"flo", "0.1", "0.1"},
+        {"flo", "2", "2.0"},
+        {"boo", "true", "true"},
+        {"str", "two words \"q\"", R"("two words \"q\"")"},
+        {"dat", R"("01/02/2024 14:05:09")", R"("01/02/2024 14:05:09")"},
+        {"ve3", R"({"z":3,"x":1,"y":2.5})", R"({"x":1.0,"y":2.5,"z":3.0})"},
+        {"clr", R"({"r":1,"g":0.5,"b":0,"a":1})", R"({"r":1.0,"g":0.5,"b":0.0,"a":1.0})"},
+        {"stra", R"(["a","b"])", R"(["a","b"])"},
+        {"inta2d", "[[1,2],[3,4]]", "[[1,2],[3,4]]"},
+        {"booa2d", "[[true],[false]]", "[[true],[false]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.value);
+        Ok({"set", c.kind, "k", "--", c.value});
+        EXPECT_EQ(Ok({"get", c.kind, "k"}).out, std::string(c.printed) + "\n");
+    }
+    EXPECT_EQ(
+        Ok({"get", "clra", "absent"}).out,
+        "[{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":0.0},{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":0.0},"
+        "{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":0.0}]\n");
+    EXPECT_TRUE(fs::is_regular_file(data / "prefs.sqlite3"));
+}
+
+TEST_F(ToolTest, DumpShowsHealthyRowsAndNamesWhatIsDamaged) {
+    Ok({"set", "int", "a", "1"});
+    EXPECT_EQ(
+        Ok({"dump"}).out,
+        "[{\"row\":0,\"name\":\"int$a\",\"text\":\"a<¦§¦>{\\\"data\\\":1}\"},\n"
+        " {\"row\":1,\"name\":\"int$a_sys\",\"text\":\"b8e86b044ba80e1add12cdfa7130c9a9\"}]\n");
+
+    auto records = nlohmann::json::parse(Ok({"records"}).out);
+    for (auto& record : records) {
+        if (record["value"].size() > 50)
+            record["value"][20] = record["value"][20].get<int>() ^ 1;
+        record.erase("valueText");
+    }
+    WriteRecords(records.dump());
+    const std::string before = Ok({"records"}).out;
+
+    Result dump = Run({"dump"});
+    EXPECT_EQ(dump.code, 1);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_NE(dump.err.find("damaged image: chunk record 0 (rsv_line0): the digest of the bank "
+                            "text does not match"),
+              std::string::npos)
+        << dump.err;
+
+    // Writing commands leave a damaged image alone; reads say the load failed.
+    EXPECT_EQ(Run({"set", "int", "b", "2"}).code, 1);
+    EXPECT_EQ(Run({"delete", "a"}).code, 1);
+    EXPECT_EQ(Ok({"records"}).out, before);
+    Result get = Run({"get", "int", "a"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.out, "0\n");
+    EXPECT_NE(get.err.find("<Hack_Error>: Registry was modified!"), std::string::npos);
+}
+
+TEST_F(ToolTest, ExportDeleteAndImport) {
+    Ok({"set", "flo", "Money", "12.5"});
+    Ok({"set", "int", "Level", "3"});
+    EXPECT_EQ(Ok({"export", "Profile1.sav", "Money", "Level", "--backup"}).out,
+              (data / "Saves" / "profile1.sav").string() + "\n");
+    EXPECT_TRUE(fs::exists(data / "Saves" / "profile1.bak"));
+
+    Ok({"delete", "Money"});
+    EXPECT_EQ(Ok({"get", "flo", "Money"}).out, "0.0\n");
+    Result imported = Ok({"import", "profile1.sav"});
+    EXPECT_EQ(imported.out, "0\n");
+    EXPECT_EQ(Ok({"get", "flo", "Money"}).out, "12.5\n");
+
+    fs::remove(data / "Saves" / "profile1.sav");
+    Result missing = Run({"import", "profile1.sav"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "1\n");
+    Result fromBackup = Run({"import", "profile1.sav", "--backup"});
+    EXPECT_EQ(fromBackup.code, 0);
+    EXPECT_TRUE(fs::exists(data / "Saves" / "profile1.sav"));
+    EXPECT_EQ(Run({"import", "other.sav", "--backup"}).code, 3);
+    EXPECT_EQ(Run({"export", "x.sav", "nothing"}).code, 1);
+    EXPECT_FALSE(fs::exists(data / "Saves" / "x.sav"));
+    EXPECT_EQ(Run({"export", "../x.sav", "Level"}).code, 1);
+    EXPECT_FALSE(fs::exists(data / "x.sav"));
+}
+
+TEST_F(ToolTest, RawRecordsKeepEveryCodeUnit) {
+    WriteRecords(R"([{"name":[55296,65],"kind":"string","value":[56320]},
+                     {"nameText":"FingerGuide","kind":"int","value":1},
+                     {"nameText":"ratio","kind":"float","value":0.1}])");
+    const auto records = nlohmann::ordered_json::parse(Ok({"records"}).out);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(
+        records[0].dump(),
+        R"({"name":[70,105,110,103,101,114,71,117,105,100,101],"kind":"int","value":1,"nameText":"FingerGuide"})");
+    EXPECT_EQ(records[1].dump(),
+              R"({"name":[114,97,116,105,111],"kind":"float","value":0.1,"nameText":"ratio"})");
+    EXPECT_EQ(records[2].dump(), R"({"name":[55296,65],"kind":"string","value":[56320]})");
+}
+
+TEST_F(ToolTest, ClearErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    fs::create_directories(data);
+    std::ofstream(folder / "bad.json") << R"({"vaultkeep":{"key1":1}})";
+    std::ofstream(folder / "records.json") << R"([{"kind":"int","value":1}])";
+    const Case cases[] = {
+        {{"get", "intt", "k"}, 2, "unknown kind \"intt\""},
+        {{"set", "int", "k", "1.5"}, 2, "cannot read \"1.5\" as a value of kind int"},
+        {{"set", "ve2", "k", "{\"x\":1}"}, 2, "expected an object with the members x,y"},
+        {{"set", "inta2d", "k", "[[1],[1,2]]"}, 2, "expected a row of 1 cells at [1]"},
+        {{"--product", (folder / "none.json").string(), "dump"}, 1, "none.json: cannot read"},
+        {{"--product", (folder / "bad.json").string(), "dump"},
+         1,
+         "bad.json: missing field vaultkeep.key2"},
+        {{"delete", "absent"}, 1, "no value is stored under \"absent\""},
+        {{"records", "--import", (folder / "records.json").string()},
+         1,
+         "record 0: missing field name"},
+        {{"bogus"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        const bool withProduct = c.args[0] != "--product";
+        Result r = Run(c.args, withProduct);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    fs::remove_all(data);
+    Result noFolder = Run({"dump"});
+    EXPECT_EQ(noFolder.code, 1);
+    EXPECT_NE(noFolder.err.find("does not exist"), std::string::npos);
+}
+
+TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {
+    Result r = Run({"set", "int", "k", "1"}, false);
+    EXPECT_EQ(r.code, 0) << r.err;
+    fs::create_directories(folder / "config");
+    std::ofstream(folder / "config" / "product.json") << R"({"vaultkeep":{"key1":"x","key2":2}})";
+    Result local = Run({"get", "int", "k"}, false);
+    EXPECT_EQ(local.code, 1);
+    EXPECT_NE(local.err.find("config/product.json: field vaultkeep.key1 must be an integer"),
+              std::string::npos)
+        << local.err;
+}
+
+// The shipped configuration holds a usable key pair.
+TEST(ProductConfigTest, ShippedFileHasTheStoresKeys) {
+    const char* source = std::getenv("MINTPRESS_SOURCE_DIR");
+    if (!source)
+        source = SOURCE_DIR;
+    EXPECT_NO_THROW(VaultkeepConfig::FromProductFile(fs::path(source) / "config/product.json"));
+}
+
+}  // namespace
+}  // namespace vaultkeep::testing

@@ -1,0 +1,272 @@
+#include "VaultkeepTool.h"
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "vaultkeep/PrefsRecordsJson.h"
+#include "ToolValues.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PlatformPrefs.h"
+#include "engine/SqlitePrefsBackend.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace vaultkeep::tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* PREFS_FILE = "prefs.sqlite3";
+constexpr const char* PRODUCT_FILE = "config/product.json";
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), err(err) {
+    sinkId = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error) {
+            ++errors;
+            this->err << "error: ";
+        } else if (level == engine::LogLevel::Warning) {
+            this->err << "warning: ";
+        }
+        if (text.rfind("<Hack_Error>:", 0) == 0)
+            ++warnings;
+        this->err << text << "\n";
+    });
+}
+
+VaultkeepTool::~VaultkeepTool() {
+    engine::Log::RemoveSink(sinkId);
+}
+
+fs::path VaultkeepTool::FindProductFile(const ToolOptions& options) {
+    if (!options.productFile.empty())
+        return options.productFile;
+    const fs::path here = fs::path(PRODUCT_FILE);
+    std::error_code ec;
+    if (fs::exists(here, ec))
+        return here;
+    const fs::path beside = options.executable.parent_path() / "../.." / PRODUCT_FILE;
+    if (!options.executable.empty() && fs::exists(beside, ec))
+        return beside.lexically_normal();
+    return {};
+}
+
+bool VaultkeepTool::Open(const ToolOptions& options, bool writes, bool needsKeys) {
+    std::error_code ec;
+    if (options.dataDir.empty()) {
+        err << "vaultkeep: --data-dir must name a folder\n";
+        return false;
+    }
+    if (!fs::is_directory(options.dataDir, ec)) {
+        if (!writes || fs::exists(options.dataDir, ec)) {
+            err << "vaultkeep: the data folder " << options.dataDir.string() << " does not exist\n";
+            return false;
+        }
+        fs::create_directories(options.dataDir, ec);
+        if (ec) {
+            err << "vaultkeep: cannot create the data folder " << options.dataDir.string() << ": "
+                << ec.message() << "\n";
+            return false;
+        }
+    }
+    engine::Application::SetPersistentDataPath(options.dataDir);
+
+    const fs::path prefsFile = options.dataDir / PREFS_FILE;
+    try {
+        // A read leaves a data folder without a store as it found it.
+        if (!writes && !fs::exists(prefsFile, ec))
+            engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
+                std::make_unique<engine::MemoryPrefsBackend>()));
+        else
+            engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
+                std::make_unique<engine::SqlitePrefsBackend>(prefsFile)));
+    } catch (const std::exception& e) {
+        err << "vaultkeep: " << e.what() << "\n";
+        return false;
+    }
+
+    if (!needsKeys)
+        return true;
+    const fs::path product = FindProductFile(options);
+    if (product.empty()) {
+        err << "vaultkeep: cannot find " << PRODUCT_FILE << " (looked in the current folder and "
+            << "beside the executable); name it with --product FILE\n";
+        return false;
+    }
+    try {
+        Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
+    } catch (const ConfigError& e) {
+        err << "vaultkeep: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool VaultkeepTool::ImageLoads() {
+    const StoredImageReport report = Vaultkeep::InspectStoredImage();
+    if (report.loads)
+        return true;
+    err << "vaultkeep: the stored image is damaged and was left as it is (`vaultkeep dump` "
+           "says what is wrong)\n";
+    return false;
+}
+
+int VaultkeepTool::Dump() {
+    const StoredImageReport report = Vaultkeep::InspectStoredImage();
+    if (report.loads) {
+        out << "[";
+        for (size_t i = 0; i < report.rows.size(); ++i) {
+            nlohmann::ordered_json row{
+                {"row", i}, {"name", report.rows[i].name}, {"text", report.rows[i].text}};
+            out << (i ? ",\n " : "")
+                << row.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        }
+        out << "]\n";
+    }
+    for (auto& problem : report.problems)
+        err << "vaultkeep: damaged image: " << problem.record << ": " << problem.check << "\n";
+    return report.Healthy() ? EXIT_OK : EXIT_FAILED;
+}
+
+int VaultkeepTool::Get(const std::string& kindName, const std::string& key) {
+    const auto kind = ParseKind(kindName);
+    if (!kind) {
+        err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
+        return EXIT_USAGE;
+    }
+    out << GetAsJson(*kind, key) << "\n";
+    return errors || warnings ? EXIT_FAILED : EXIT_OK;
+}
+
+int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
+                       const std::string& value) {
+    const auto kind = ParseKind(kindName);
+    if (!kind) {
+        err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
+        return EXIT_USAGE;
+    }
+    if (!ImageLoads())
+        return EXIT_FAILED;
+    try {
+        SetFromText(*kind, key, value);
+    } catch (const ValueError& e) {
+        err << "vaultkeep: cannot read " << Quoted(value) << " as a value of kind " << kindName
+            << ": " << e.what() << "\n";
+        return EXIT_USAGE;
+    }
+    Vaultkeep::Save();
+    return errors ? EXIT_FAILED : EXIT_OK;
+}
+
+int VaultkeepTool::Delete(const std::string& key) {
+    if (!ImageLoads())
+        return EXIT_FAILED;
+    if (!Vaultkeep::HasKey(key)) {
+        err << "vaultkeep: no value is stored under " << Quoted(key) << "\n";
+        return EXIT_FAILED;
+    }
+    Vaultkeep::DeleteKey(key);
+    Vaultkeep::Save();
+    return errors ? EXIT_FAILED : EXIT_OK;
+}
+
+int VaultkeepTool::Export(const std::string& file, const std::vector<std::string>& keys,
+                          bool backup) {
+    if (!ImageLoads())
+        return EXIT_FAILED;
+    bool any = false;
+    for (const std::string& key : keys) {
+        if (Vaultkeep::HasKey(key))
+            any = true;
+        else
+            err << "vaultkeep: no value is stored under " << Quoted(key) << "; left out\n";
+    }
+    if (!any) {
+        err << "vaultkeep: none of the keys holds a value; no file written\n";
+        return EXIT_FAILED;
+    }
+    Vaultkeep::ExportFile(file, keys, backup);
+    if (errors)
+        return EXIT_FAILED;
+    out << Vaultkeep::PathFileToLowerCase(engine::Application::persistentDataPath() + "/Saves/" +
+                                          file)
+        << "\n";
+    return EXIT_OK;
+}
+
+int VaultkeepTool::Import(const std::string& file, bool backup) {
+    if (!ImageLoads())
+        return EXIT_FAILED;
+    // Load the stored image first, as the game has by the time it imports, so the file's
+    // rows are merged into it rather than replacing it.
+    Vaultkeep::ForceLoadPrefs();
+    const int32_t code = Vaultkeep::ImportFile(file, backup);
+    out << code << "\n";
+    static const char* const MEANINGS[] = {
+        "", "the file does not exist", "the file fails its checks",
+        "the file is missing or fails its checks, and there is no backup",
+        "the file is missing or fails its checks, and so does its backup"};
+    if (code != 0) {
+        err << "vaultkeep: " << file << ": " << MEANINGS[code] << "\n";
+        return code;
+    }
+    Vaultkeep::Save();
+    return errors ? EXIT_FAILED : EXIT_OK;
+}
+
+int VaultkeepTool::Records() {
+    out << RecordsToJson(engine::PlatformPrefs::Store().Records()) << "\n";
+    return EXIT_OK;
+}
+
+int VaultkeepTool::ImportRecords(const std::string& file) {
+    std::ostringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            err << "vaultkeep: cannot read " << file << "\n";
+            return EXIT_FAILED;
+        }
+        text << in.rdbuf();
+    }
+    std::vector<engine::PrefsStore::Record> records;
+    try {
+        records = RecordsFromJson(text.str());
+    } catch (const RecordsError& e) {
+        err << "vaultkeep: " << file << ": " << e.what() << "\n";
+        return EXIT_FAILED;
+    }
+    auto& store = engine::PlatformPrefs::Store();
+    for (auto& record : records) {
+        std::visit(
+            [&](auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::u16string>)
+                    store.SetString(record.name, v);
+                else if constexpr (std::is_same_v<T, int32_t>)
+                    store.SetInt(record.name, v);
+                else
+                    store.SetFloat(record.name, v);
+            },
+            record.value);
+    }
+    try {
+        store.Save();
+    } catch (const std::exception& e) {
+        err << "vaultkeep: " << e.what() << "\n";
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}
+
+}  // namespace vaultkeep::tool
