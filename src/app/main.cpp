@@ -5,7 +5,12 @@
 
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/sim/SimCommand.h"
 #include "engine/SqlitePrefsBackend.h"
+#ifdef MINTPRESS_WINDOW
+#include "app/sdl/WindowError.h"
+#include "app/sdl/WindowFrontEnd.h"
+#endif
 
 namespace {
 
@@ -50,6 +55,29 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     return runner.Run(*script);
 }
 
+#ifdef MINTPRESS_WINDOW
+int RunWindow(const CommonOptions& common, const std::string& scriptPath,
+              const std::string& font) {
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (scriptPath == "-") {
+        script = &std::cin;
+    } else if (!scriptPath.empty()) {
+        file.open(scriptPath);
+        if (!file) {
+            std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
+            return 2;
+        }
+        script = &file;
+    }
+    app::GameApp game(ToAppOptions(common));
+    app::WindowSettings settings;
+    settings.fontFile = font;
+    app::WindowFrontEnd frontEnd(game, std::cout, settings);
+    return frontEnd.Run(script);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,16 +102,44 @@ int main(int argc, char** argv) {
     run->add_option("--script", script, "Script file, or - for standard input")->required();
     run->footer(
         "Script commands, one per line ('#' starts a comment):\n"
-        "  wait S | frames N | pause | resume | quit | timescale X | state | prefs\n"
+        "  wait S                       run frames until S more seconds of real time passed\n"
+        "  frames N                     run N frames\n"
+        "  tap [X Y]                    tap a screen point (default: the play field's centre)\n"
+        "  press NAME                   press a button: add_printer merge speed bill income\n"
+        "                               double_income reward_claim reward_close vibration\n"
+        "                               consent_accept consent_decline\n"
+        "  network on|off               the simulated device's reachability\n"
+        "  ads fill on|off              whether the simulated ad network fills\n"
+        "  ad interstitial|rewarded|banner reward|close|click|fail-show\n"
+        "  pause | resume | quit        application pause notifications, quitting\n"
+        "  timescale X                  the engine's time scale\n"
+        "  social hide|show             the social service covers / uncovers the game\n"
+        "  remote-config KEY VALUE | remote-config ready | remote-config update\n"
+        "  state | prefs                print one state line / every preference record\n"
         "Output: one JSON line per log line, service call, notification and answer.");
 
     auto* play = cli.add_subcommand("play", "Open the game window (mouse = finger)");
     AddCommonOptions(play, common);
-    play->add_option("--script", script, "Run script commands inside the window");
+    play->add_option("--script", script,
+                     "Run script commands inside the window (those of run --headless, plus "
+                     "screenshot FILE.png); the game quits at the script's end");
+    std::string font;
+    play->add_option("--font", font,
+                     "TrueType font for every text (default: $MINTPRESS_FONT, else DejaVu Sans "
+                     "from fonts-dejavu-core)");
+    play->footer(
+        "The mouse is the finger. Keys:\n"
+        "  F1   developer overlay (network, ad fill, time scale, FPS, latest log lines)\n"
+        "  N    toggle the simulated network        A    toggle ad fill\n"
+        "  + -  faster / slower time scale          P    pause / resume the app\n"
+        "  S    screenshot into <data-dir>/screenshots\n"
+        "  Esc  quit (saves are flushed)");
 
     auto* sim =
         cli.add_subcommand("sim", "Play long sessions with a bot to show the economy's curve");
     AddCommonOptions(sim, common);
+    app::SimCommandOptions simOptions;
+    app::AddSimOptions(*sim, simOptions);
 
     try {
         cli.parse(argc, argv);
@@ -94,9 +150,14 @@ int main(int argc, char** argv) {
     try {
         if (run->parsed())
             return RunHeadless(common, fps, script);
-        if (play->parsed() || sim->parsed()) {
-            std::cerr << "mintpress: this build has no "
-                      << (play->parsed() ? "window" : "simulator") << " yet\n";
+#ifdef MINTPRESS_WINDOW
+        if (play->parsed())
+            return RunWindow(common, script, font);
+#endif
+        if (sim->parsed())
+            return app::RunSimCommand(simOptions, ToAppOptions(common));
+        if (play->parsed()) {
+            std::cerr << "mintpress: this build has no window (built with MINTPRESS_WINDOW=OFF)\n";
             return 1;
         }
     } catch (const app::ConfigError& e) {
@@ -106,5 +167,11 @@ int main(int argc, char** argv) {
         std::cerr << "mintpress: " << e.what() << "\n";
         return 1;
     }
+#ifdef MINTPRESS_WINDOW
+    catch (const app::WindowError& e) {
+        std::cerr << "mintpress: " << e.what() << "\n";
+        return 1;
+    }
+#endif
     return 0;
 }

@@ -22,6 +22,10 @@ class Material {
         auto it = offsets.find(property);
         return it == offsets.end() ? Vector2{} : it->second;
     }
+    // A front end draws a visible texture only where an offset was ever set.
+    bool HasTextureOffset(const std::string& property) const {
+        return offsets.count(property) != 0;
+    }
 
     std::string name;
     Color color;
@@ -32,6 +36,9 @@ class Material {
 
 using MaterialRef = std::shared_ptr<Material>;
 
+// Shapes in the object's local space, before its scale: Cube 1x1x1 about the origin;
+// Quad 1x1 in the XY plane, seen from both sides; Cylinder radius 0.5 and height 2 along Y;
+// Note a banknote lying flat, 1 wide (X), 0.5 deep (Z) and 0.04 thick.
 enum class MeshShape { Cube, Quad, Cylinder, Note };
 
 // Draws a mesh of the object with one material per slot.

@@ -87,6 +87,12 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
         c->Get("canRequestAdsWithoutForm", p.consent.canRequestAdsWithoutForm);
         c->GetOptional("updateError", p.consent.updateError);
         c->GetOptional("formError", p.consent.formError);
+        c->Get("updateDelay", p.consent.updateDelay);
+        c->Get("formDelay", p.consent.formDelay);
+        if (p.consent.updateDelay < 0)
+            c->Fail("updateDelay", "must not be negative");
+        if (p.consent.formDelay < 0)
+            c->Fail("formDelay", "must not be negative");
     }
     r.GetOptional("advertisingId", p.advertisingId);
     r.Get("installedPackages", p.installedPackages);
@@ -95,6 +101,8 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
         m->Get("initErrorCode", p.mediation.initErrorCode);
         m->Get("initErrorMessage", p.mediation.initErrorMessage);
         m->Get("initDelay", p.mediation.initDelay);
+        if (p.mediation.initDelay < 0)
+            m->Fail("initDelay", "must not be negative");
     }
     if (auto ads = r.Section("ads")) {
         for (auto& [format, value] : ads->json.items()) {
@@ -105,9 +113,18 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
             ReadAd(Reader(value, source, "ads." + format), p.ads[format]);
         }
     }
+    if (auto q = r.Section("adQuality")) {
+        q->Get("initSuccess", p.adQuality.initSuccess);
+        q->Get("initErrorMessage", p.adQuality.initErrorMessage);
+        q->Get("initDelay", p.adQuality.initDelay);
+        if (p.adQuality.initDelay < 0)
+            q->Fail("initDelay", "must not be negative");
+    }
     if (auto s = r.Section("social")) {
         s->Get("initSuccess", p.social.initSuccess);
         s->Get("initDelay", p.social.initDelay);
+        if (p.social.initDelay < 0)
+            s->Fail("initDelay", "must not be negative");
     }
     if (auto a = r.Section("analytics")) {
         if (auto rc = a->Section("remoteConfig")) {

@@ -41,8 +41,11 @@ struct DeviceProfile {
         bool canRequestAdsWithoutForm = true;
         std::optional<std::string> updateError;
         std::optional<std::string> formError;
+        float updateDelay = 0.1f;  // seconds until the consent information is updated
+        float formDelay = 1.0f;    // seconds the user takes with the form ("accept"/"decline")
     } consent;
 
+    // null: Google Play services are missing, so no advertising id can be read.
     std::optional<std::string> advertisingId = "38400000-8cf0-11bd-b23e-10b96e40000d";
     std::vector<std::string> installedPackages{"com.android.chrome", "com.google.android.gms"};
 
@@ -57,6 +60,12 @@ struct DeviceProfile {
         {"interstitial", {}},
         {"rewarded", {}},
         {"banner", {true, 1.0f, 0.0f, false, false, 0.001, "SimNetwork"}}};
+
+    struct AdQuality {
+        bool initSuccess = true;
+        std::string initErrorMessage = "The ad-quality service failed to start";
+        float initDelay = 0.3f;
+    } adQuality;
 
     struct Social {
         bool initSuccess = true;

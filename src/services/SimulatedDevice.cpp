@@ -7,10 +7,16 @@ std::shared_ptr<SimulatedDevice>& Slot() {
     static std::shared_ptr<SimulatedDevice> device;
     return device;
 }
+uint64_t NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
 }  // namespace
 
 SimulatedDevice::SimulatedDevice(DeviceProfile profile)
-    : deviceProfile(std::move(profile)), network(deviceProfile.network) {}
+    : deviceProfile(std::move(profile)),
+      deviceSerial(NextSerial()),
+      network(deviceProfile.network) {}
 
 SimulatedDevice& SimulatedDevice::Current() {
     auto& device = Slot();

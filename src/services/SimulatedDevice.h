@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,9 @@ class SimulatedDevice {
     static void Install(std::shared_ptr<SimulatedDevice> device);
 
     const DeviceProfile& profile() const { return deviceProfile; }
+    // Distinct for every device made in this process; services keyed to a device use it to
+    // notice that a new one was installed.
+    uint64_t serial() const { return deviceSerial; }
 
     bool networkReachable() const { return network; }
     void SetNetworkReachable(bool reachable);
@@ -31,6 +35,7 @@ class SimulatedDevice {
 
   private:
     DeviceProfile deviceProfile;
+    uint64_t deviceSerial;
     bool network;
     std::optional<bool> fillOverride;
 };

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "app/headless/AdCommands.h"
+#include "app/headless/EconomyCommands.h"
+#include "app/headless/LevelCommands.h"
 #include "app/headless/Script.h"
+#include "app/headless/StartupCommands.h"
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/Time.h"
@@ -58,8 +62,12 @@ nlohmann::ordered_json HeadlessRunner::StateLine() {
 
 void HeadlessRunner::RunFrames(long long count) {
     const double dt = 1.0 / fps;
-    for (long long i = 0; i < count && !stopped(); ++i)
-        app.Step(dt);
+    for (long long i = 0; i < count && !stopped(); ++i) {
+        if (frameStepper)
+            frameStepper(dt);
+        else
+            app.Step(dt);
+    }
 }
 
 void HeadlessRunner::RunSeconds(double seconds) {
@@ -91,6 +99,17 @@ int HeadlessRunner::Run(std::istream& script) {
             return 2;
         }
     }
+    return Finish();
+}
+
+int HeadlessRunner::RunUntilStopped() {
+    app.Start();
+    while (!stopped())
+        RunFrames(1);
+    return Finish();
+}
+
+int HeadlessRunner::Finish() {
     const int code = app.world().quitRequested() ? app.world().exitCode() : 0;
     app.Shutdown();
     return code;
@@ -98,6 +117,10 @@ int HeadlessRunner::Run(std::istream& script) {
 
 void HeadlessRunner::RegisterCommands() {
     RegisterRunnerCommands(*this);
+    RegisterEconomyCommands(*this);
+    RegisterStartupCommands(*this);
+    RegisterLevelCommands(*this);
+    RegisterAdCommands(*this);
     // Parts of the game add their commands and state fields here.
 }
 
@@ -170,6 +193,12 @@ void RegisterRunnerCommands(HeadlessRunner& runner) {
                   return "takes no arguments";
               ctx.runner.Emit("prefs", {{"records", PrefsRecordsJson()}});
               return std::nullopt;
+          });
+    c.Add("press", "press NAME      pointer down, click and pointer up on a named button",
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
+              if (args.size() != 1)
+                  return "takes one button name";
+              return PressButton(args[0], ctx.app);
           });
     c.Add("quit", "quit            quit the game (also at the end of the script)",
           [](const auto&, CommandContext&) -> std::optional<std::string> { return std::nullopt; });

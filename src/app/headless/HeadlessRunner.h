@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -16,12 +17,16 @@ namespace app {
 // a fixed real duration, and writes JSON lines: log lines, service calls and
 // notifications, answers to `state` and `prefs`, and an error line for a script line
 // that cannot run (exit status 2). The end of the script quits as `quit` does.
+// The window front end drives the same runner: it replaces how a frame runs and stops the
+// run when its window closes.
 class HeadlessRunner {
   public:
     HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSecond = 60);
     ~HeadlessRunner();
 
     int Run(std::istream& script);
+    // Runs frames until the game or the front end stops the run, then quits as `quit` does.
+    int RunUntilStopped();
 
     void RunFrames(long long count);
     // Frames until `seconds` more of real time have passed.
@@ -29,7 +34,13 @@ class HeadlessRunner {
     // Writes one line, with the type, frame and clocks in front.
     void Emit(const std::string& type, nlohmann::ordered_json fields);
     nlohmann::ordered_json StateLine();
-    bool stopped() const { return app.world().quitRequested(); }
+    bool stopped() const { return stopRequested || app.world().quitRequested(); }
+    // Ends the run at the next frame, as the end of the script does.
+    void RequestStop() { stopRequested = true; }
+    // How one frame runs; by default the app steps alone.
+    void SetFrameStepper(std::function<void(double seconds)> stepper) {
+        frameStepper = std::move(stepper);
+    }
     int framesPerSecond() const { return fps; }
 
     ScriptCommands& commands() { return table; }
@@ -37,6 +48,7 @@ class HeadlessRunner {
 
   private:
     void RegisterCommands();
+    int Finish();
 
     GameApp& app;
     std::ostream& out;
@@ -45,6 +57,8 @@ class HeadlessRunner {
     std::vector<StateReporter> reporters;
     int logSink = 0;
     int serviceListener = 0;
+    std::function<void(double)> frameStepper;
+    bool stopRequested = false;
 };
 
 // The commands that need no game: wait, frames, pause, resume, quit, timescale, prefs.

@@ -1,0 +1,85 @@
+// One frame of the game scene at its busiest: fifty printers at the 0.5 s interval floor,
+// each with a note on its path at any time, and the bank paying and saving the whole save
+// store about a hundred times a second. Frames are the headless 1/60 s.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "engine/Log.h"
+#include "game/base_system/Bank.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60;
+constexpr int PRINTERS = 50;
+
+std::filesystem::path FreshDataFolder(const char* tag) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("mintpress-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+// A running game whose save store already holds a full row at the interval floor.
+std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk) {
+    app::AppOptions options;
+    options.dataDir = data;
+    options.inMemoryPrefs = !onDisk;
+    auto game = std::make_unique<app::GameApp>(options);
+    using vaultkeep::Vaultkeep;
+    Vaultkeep::SetInt("Printers", PRINTERS);
+    for (int i = 1; i <= PRINTERS; ++i) {
+        Vaultkeep::SetFloat("Printer" + std::to_string(i) + "Timer", 0.5f);
+        Vaultkeep::SetInt("Printer" + std::to_string(i) + "Value", 1 + i % 10);
+    }
+    Vaultkeep::Save();
+    game->Start();
+    // Start-up, the scene switch, and enough play for every printer to have notes in flight.
+    for (int i = 0; i < 5 * 60 && game->world().scenes().GetActiveScene().buildIndex != 1; ++i)
+        game->Step(FRAME);
+    for (int i = 0; i < 3 * 60; ++i)
+        game->Step(FRAME);
+    return game;
+}
+
+void RunFrames(benchmark::State& state, bool onDisk) {
+    const int quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
+    const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
+    {
+        auto game = BusyGame(data, onDisk);
+        auto* bank = game->world().FindFirstObjectByType<game::Bank>();
+        if (!bank) {
+            state.SkipWithError("the game scene did not open");
+        } else {
+            const float before = bank->money;
+            for (auto _ : state)
+                game->Step(FRAME);
+            state.counters["objects"] = static_cast<double>(game->world().ObjectCount());
+            state.counters["paid_per_frame"] =
+                (bank->money - before) / static_cast<double>(state.iterations());
+        }
+        game->Shutdown();
+    }
+    std::filesystem::remove_all(data);
+    engine::Log::RemoveSink(quiet);
+}
+
+void BM_GameFrameFiftyPrintersAtTheFloor(benchmark::State& state) {
+    RunFrames(state, true);
+}
+BENCHMARK(BM_GameFrameFiftyPrintersAtTheFloor)->Unit(benchmark::kMicrosecond);
+
+// The same without the disk: what the frame costs besides SQLite's commits.
+void BM_GameFrameFiftyPrintersInMemory(benchmark::State& state) {
+    RunFrames(state, false);
+}
+BENCHMARK(BM_GameFrameFiftyPrintersInMemory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+#include "app/headless/EconomyCommands.h"
+
+#include <charconv>
+
+#include "app/headless/HeadlessRunner.h"
+#include "app/headless/Script.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/UI.h"
+#include "game/base_system/Bank.h"
+#include "game/buttons/AddPrinterButton.h"
+#include "game/buttons/BillUpgrade.h"
+#include "game/buttons/IncomeButton.h"
+#include "game/buttons/MergeButton.h"
+#include "game/buttons/SpeedButton.h"
+#include "game/load_scene/FakeLoadingText.h"
+#include "game/load_scene/LoadScene.h"
+#include "game/printer/PrinterManager.h"
+#include "game/printer/PrintersManager.h"
+#include "game/system/VibrationManager.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The shortest digits that read back as the same float, as a JSON number.
+double Shortest(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double out = value;
+    std::from_chars(buffer, end, out);
+    return out;
+}
+
+Json TextOf(const engine::Text* text) {
+    return text ? Json(text->text) : Json();
+}
+
+template <class T>
+T* Find(GameApp& app) {
+    return app.world().FindFirstObjectByType<T>(true);
+}
+
+Json PrinterState(const game::PrinterManager& p) {
+    Json j;
+    j["id"] = p.id;
+    j["active"] = p.gameObject()->activeSelf();
+    j["value"] = p.value;
+    j["timer"] = Shortest(p.timer);
+    j["text"] = TextOf(p.txt);
+    return j;
+}
+
+Json ButtonState(const game::UpgradeButton& b, bool hasInfo, bool hasMax) {
+    Json j;
+    j["price"] = Shortest(b.price);
+    j["priceText"] = TextOf(b.priceText);
+    j["infoText"] = hasInfo ? TextOf(b.infoText) : Json();
+    j["interactable"] = b.button && b.button->interactable;
+    j["isMax"] = hasMax && b.isMax;
+    return j;
+}
+
+void ReportEconomy(Json& state, GameApp& app) {
+    if (auto* bank = Find<game::Bank>(app)) {
+        state["money"] = Shortest(bank->money);
+        state["moneyText"] = TextOf(bank->moneyText);
+        state["income"] = Shortest(bank->income);
+        state["isDouble"] = bank->isDouble;
+    }
+    if (auto* row = Find<game::PrintersManager>(app)) {
+        state["printersCount"] = row->printersCount;
+        Json printers = Json::array();
+        for (int i = 0; i < row->SlotCount(); ++i)
+            if (auto* p = row->PrinterAt(i))
+                printers.push_back(PrinterState(*p));
+        state["printers"] = std::move(printers);
+        Json camera;
+        for (size_t i = 0; i < row->cams.size(); ++i)
+            if (row->cams[i] && row->cams[i]->activeSelf())
+                camera = static_cast<int>(i);
+        state["camera"] = camera;
+    }
+    Json buttons = Json::object();
+    if (auto* b = Find<game::AddPrinterButton>(app))
+        buttons["add_printer"] = ButtonState(*b, true, true);
+    if (auto* b = Find<game::MergeButton>(app))
+        buttons["merge"] = ButtonState(*b, false, true);
+    if (auto* b = Find<game::SpeedButton>(app))
+        buttons["speed"] = ButtonState(*b, true, true);
+    if (auto* b = Find<game::BillUpgrade>(app))
+        buttons["bill"] = ButtonState(*b, true, true);
+    if (auto* b = Find<game::IncomeButton>(app))
+        buttons["income"] = ButtonState(*b, true, false);
+    if (!buttons.empty())
+        state["buttons"] = std::move(buttons);
+}
+
+void ReportVibration(Json& state, GameApp& app) {
+    if (auto* gate = Find<game::VibrationManager>(app))
+        state["vibration"] = {{"off", gate->isOff}};
+}
+
+void ReportLoading(Json& state, GameApp& app) {
+    auto* loader = Find<game::LoadScene>(app);
+    auto* counter = Find<game::FakeLoadingText>(app);
+    if (!loader && !counter)
+        return;
+    Json loading;
+    loading["bar"] = loader && loader->bar ? Json(Shortest(loader->bar->value())) : Json();
+    loading["text"] = counter ? TextOf(counter->_tmp) : Json();
+    state["loading"] = std::move(loading);
+}
+
+std::optional<std::string> Tap(const std::vector<std::string>& args, CommandContext& ctx) {
+    // The play field's centre is clear of the UI at the top and the button bar.
+    engine::Vector2 point{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+    if (args.size() == 2) {
+        const auto x = ParseNumber(args[0]);
+        const auto y = ParseNumber(args[1]);
+        if (!x || !y)
+            return "X and Y must be numbers";
+        if (*x < 0 || *x > engine::Screen::width() || *y < 0 || *y > engine::Screen::height())
+            return "the point must be on the " + std::to_string(engine::Screen::width()) + " x " +
+                   std::to_string(engine::Screen::height()) + " screen";
+        point = {static_cast<float>(*x), static_cast<float>(*y)};
+    } else if (!args.empty()) {
+        return "takes no arguments or a screen point X Y";
+    }
+    auto& input = ctx.app.world().input();
+    input.QueuePointerDown(point);
+    ctx.runner.RunFrames(1);
+    input.QueuePointerUp(point);
+    ctx.runner.RunFrames(1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RegisterEconomyCommands(HeadlessRunner& runner) {
+    runner.commands().Add(
+        "tap",
+        "tap [X Y]       pointer down at a screen point (default: the play field's centre) "
+        "and up the next frame; runs those two frames",
+        Tap);
+    runner.AddStateReporter(ReportEconomy);
+    runner.AddStateReporter(ReportVibration);
+    runner.AddStateReporter(ReportLoading);
+}
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#include "app/headless/LevelCommands.h"
+
+#include <charconv>
+
+#include "app/headless/HeadlessRunner.h"
+#include "engine/UI.h"
+#include "game/base_system/LevelManager.h"
+#include "services/analytics/SimulatedAnalyticsService.h"
+
+namespace app {
+
+namespace {
+
+// The shortest digits that read back as the same float, as a JSON number.
+double Shortest(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double out = value;
+    std::from_chars(buffer, end, out);
+    return out;
+}
+
+void ReportLevel(nlohmann::ordered_json& state, GameApp& app) {
+    auto* levels = app.world().FindFirstObjectByType<game::LevelManager>();
+    if (!levels)
+        return;
+    nlohmann::ordered_json level;
+    level["current"] = levels->CurrentLevel();
+    level["duration"] = Shortest(levels->CurrentLevelDuration());
+    level["remaining"] = Shortest(levels->RemainingTime());
+    level["text"] = levels->levelText ? nlohmann::ordered_json(levels->levelText->text)
+                                      : nlohmann::ordered_json();
+    level["paused"] = levels->isPause;
+    level["progress"] = Shortest(levels->Progress());
+    state["level"] = std::move(level);
+}
+
+std::optional<std::string> RemoteConfig(const std::vector<std::string>& args) {
+    auto* analytics = services::SimulatedAnalyticsService::Current();
+    if (!analytics)
+        return "the analytics service is not the simulated one";
+    if (args.size() == 1 && args[0] == "ready") {
+        analytics->AnnounceReady();
+        return std::nullopt;
+    }
+    if (args.size() == 1 && args[0] == "update") {
+        analytics->AnnounceUpdate();
+        return std::nullopt;
+    }
+    if (args.size() < 2)
+        return "takes KEY VALUE, ready or update";
+    // A value may hold blanks: the words after the key, joined by one blank each.
+    std::string value = args[1];
+    for (size_t i = 2; i < args.size(); ++i)
+        value += " " + args[i];
+    analytics->SetRemoteConfigValue(args[0], value);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RegisterLevelCommands(HeadlessRunner& runner) {
+    runner.commands().Add(
+        "remote-config",
+        "remote-config KEY VALUE|ready|update  the analytics service's remote configuration",
+        [](const auto& args, CommandContext&) { return RemoteConfig(args); });
+    runner.AddStateReporter(ReportLevel);
+}
+
+}  // namespace app

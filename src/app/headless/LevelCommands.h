@@ -1,0 +1,12 @@
+#pragma once
+
+namespace app {
+
+class HeadlessRunner;
+
+// The level timer in the state line ("level") and the analytics service's remote
+// configuration controls (`remote-config KEY VALUE`, `remote-config ready`,
+// `remote-config update`).
+void RegisterLevelCommands(HeadlessRunner& runner);
+
+}  // namespace app

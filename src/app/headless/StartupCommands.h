@@ -1,0 +1,11 @@
+#pragma once
+
+namespace app {
+
+class HeadlessRunner;
+
+// The simulated device's reachability (`network on|off`), the social service covering
+// the game (`social hide|show`) and the watchdog's panel in the state line.
+void RegisterStartupCommands(HeadlessRunner& runner);
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#include "app/scenes/SceneParts.h"
+#include "engine/UI.h"
+#include "services/consent/SimulatedConsentForm.h"
+
+namespace app {
+
+namespace {
+
+engine::GameObject* AddLabel(engine::World& world, engine::Transform* parent, const char* name,
+                             const std::string& text, engine::Vector2 position,
+                             engine::Vector2 size, float fontSize) {
+    auto* label = world.CreateObject(name, parent);
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    auto* t = label->AddComponent<engine::Text>(text);
+    t->fontSize = fontSize;
+    t->raycastTarget = false;
+    return label;
+}
+
+engine::Button* AddButton(engine::World& world, engine::Transform* parent, const char* name,
+                          const std::string& caption, engine::Vector2 position,
+                          engine::Color color) {
+    auto* object = world.CreateObject(name, parent);
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = {760, 150};
+    object->AddComponent<engine::Image>()->color = color;
+    AddLabel(world, object->transform(), "Caption", caption, {0, 0}, {740, 130}, 52);
+    return object->AddComponent<engine::Button>();
+}
+
+}  // namespace
+
+void BuildConsentForm(engine::World& world, const SceneContext& context) {
+    const auto& scene = context.scene;
+    auto* root = world.CreateObject("ConsentForm");
+    auto* form = root->AddComponent<services::SimulatedConsentForm>();
+
+    auto* panel = world.CreateObject("ConsentFormPanel", root->transform());
+    panel->AddComponent<engine::RectTransform>()->sizeDelta = {1080, 1920};
+    panel->AddComponent<engine::Image>()->color = {0.97f, 0.97f, 0.97f, 1};
+    AddLabel(world, panel->transform(), "ConsentFormTitle",
+             scene.String("startup.consentForm.title", "This app asks for your consent"), {0, 600},
+             {960, 160}, 64);
+    AddLabel(world, panel->transform(), "ConsentFormText",
+             scene.String("startup.consentForm.text",
+                          "We and our partners use your data to show personalised ads and to "
+                          "measure how the game is played."),
+             {0, 250}, {960, 500}, 44);
+    auto* accept = AddButton(world, panel->transform(), "consent_accept",
+                             scene.String("startup.consentForm.accept", "Consent"), {0, -350},
+                             {0.16f, 0.42f, 0.86f, 1});
+    auto* decline = AddButton(world, panel->transform(), "consent_decline",
+                              scene.String("startup.consentForm.decline", "Do not consent"),
+                              {0, -550}, {0.55f, 0.55f, 0.6f, 1});
+    accept->onClick.Subscribe([form] { form->Accept(); });
+    decline->onClick.Subscribe([form] { form->Decline(); });
+    panel->SetActive(false);
+    form->panel = panel;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "app/scenes/SceneParts.h"
+#include "engine/Application.h"
+#include "sdk/ads/AdImpressionIntervalsManager.h"
+#include "sdk/attribution/BrevaltAttributionEventTokens.h"
+#include "sdk/attribution/BrevaltAttributionEvents.h"
+#include "sdk/attribution/LtvCollector.h"
+#include "sdk/events/BrevaltSDKEventsManager.h"
+#include "services/ServiceOutbox.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* TOKENS_SECTION = "attribution.eventTokens";
+
+// Every token field must be configured, well formed, and nothing else may be there: a
+// misspelt name would otherwise leave a field empty without a word.
+void LoadEventTokens(const ConfigFile& product) {
+    using Brevalt::SDK::BrevaltAttributionEventTokens;
+    const auto& section = product.RequireObject(TOKENS_SECTION);
+    for (const auto& name : BrevaltAttributionEventTokens::FieldNames()) {
+        const std::string path = std::string(TOKENS_SECTION) + "." + name;
+        std::string token = product.RequireString(path);
+        if (!BrevaltAttributionEventTokens::IsWellFormed(token))
+            product.Fail(path, "must be six lowercase letters or digits");
+        BrevaltAttributionEventTokens::Set(name, std::move(token));
+    }
+    for (const auto& [name, value] : section.items())
+        if (!BrevaltAttributionEventTokens::Get(name))
+            product.Fail(std::string(TOKENS_SECTION) + "." + name, "is no event token name");
+}
+
+}  // namespace
+
+void BuildEventReporting(engine::World& world, const SceneContext& context) {
+    LoadEventTokens(context.product);
+    services::ServiceOutbox::Open(engine::Application::persistentDataPath() + "/outbox");
+
+    // The attribution half lives on the manager's object, so it survives scene loads too.
+    auto* events = world.CreateObject("BrevaltSDKEventsManager");
+    auto* manager = events->AddComponent<Brevalt::SDK::BrevaltSDKEventsManager>();
+    manager->sendAnalyticsEvents = context.scene.Flag("events.sendAnalyticsEvents", true);
+    manager->sendAttributionEvents = context.scene.Flag("events.sendAttributionEvents", true);
+    manager->attributionEvents = events->AddComponent<Brevalt::SDK::BrevaltAttributionEvents>();
+
+    auto* ltv = world.CreateObject("LtvCollector");
+    auto* collector = ltv->AddComponent<Brevalt::SDK::LtvCollector>();
+    collector->adImpressionIntervalsManager =
+        ltv->AddComponent<BrevaltSDK::Ads::AdImpressionIntervalsManager>();
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#include "app/scenes/SceneParts.h"
+#include "engine/UI.h"
+#include "game/base_system/LevelManager.h"
+
+namespace app {
+
+namespace {
+
+// Below the money text, which holds the very top of the portrait screen.
+constexpr float LEVEL_TEXT_FROM_TOP = 250;
+constexpr float PROGRESS_BAR_FROM_TOP = 320;
+constexpr engine::Vector2 PROGRESS_BAR_SIZE{720, 36};
+
+engine::RectTransform* TopAnchored(engine::GameObject* object, float fromTop,
+                                   engine::Vector2 size) {
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->anchor = {0.5f, 1.0f};
+    rect->anchoredPosition = {0, -fromTop};
+    rect->sizeDelta = size;
+    return rect;
+}
+
+}  // namespace
+
+void BuildLevelTimer(engine::World& world, const SceneContext&) {
+    auto* object = world.CreateObject("LevelManager");
+    auto* levels = object->AddComponent<game::LevelManager>();
+
+    auto* label = world.CreateObject("LevelText", object->transform());
+    TopAnchored(label, LEVEL_TEXT_FROM_TOP, {600, 70});
+    levels->levelText = label->AddComponent<engine::Text>("LEVEL 1");
+    levels->levelText->fontSize = 56;
+    levels->levelText->raycastTarget = false;
+
+    auto* bar = world.CreateObject("LevelProgressBar", object->transform());
+    TopAnchored(bar, PROGRESS_BAR_FROM_TOP, PROGRESS_BAR_SIZE);
+    auto* track = bar->AddComponent<engine::Image>();
+    track->color = {0.15f, 0.15f, 0.2f, 0.8f};
+    track->raycastTarget = false;
+    levels->progressBar = bar->AddComponent<engine::Slider>();
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/sdl/DisplayList.h"
+#include "engine/Log.h"
+
+namespace app {
+
+// The developer overlay the window shows on F1: the simulated device's network and ad
+// fill, the time scale, the frame rate, the keyboard shortcuts and the latest log lines.
+// It listens to the engine log from the moment it is made, shown or not; log lines may
+// come from any thread.
+class DevOverlay {
+  public:
+    static constexpr size_t KEPT_LINES = 10;
+
+    struct Status {
+        bool network = true;
+        bool adFill = true;
+        float timeScale = 1;
+        float framesPerSecond = 0;
+        bool paused = false;
+    };
+
+    DevOverlay();
+    ~DevOverlay();
+    DevOverlay(const DevOverlay&) = delete;
+    DevOverlay& operator=(const DevOverlay&) = delete;
+
+    void Paint(DisplayList& list, const Status& status) const;
+    // A short message at the bottom of the canvas (what a shortcut just did).
+    static void PaintNotice(DisplayList& list, const std::string& text);
+
+    std::vector<std::string> RecentLines() const;
+
+  private:
+    struct Line {
+        engine::LogLevel level;
+        std::string text;
+    };
+    int sinkId = 0;
+    mutable std::mutex mutex;
+    std::deque<Line> lines;
+};
+
+}  // namespace app

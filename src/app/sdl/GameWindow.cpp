@@ -1,0 +1,299 @@
+#include "app/sdl/GameWindow.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+#include "app/sdl/FontLocator.h"
+#include "app/sdl/PngEncoder.h"
+#include "app/sdl/ScenePainter.h"
+#include "app/sdl/UiPainter.h"
+#include "app/sdl/WindowError.h"
+#include "engine/Input.h"
+#include "services/SimulatedDevice.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::array<float, 8> TIME_SCALES = {0, 0.25f, 0.5f, 1, 2, 4, 8, 16};
+constexpr double NOTICE_SECONDS = 1.5;
+constexpr int DEFAULT_HEIGHT = 960;
+constexpr int SMALLEST_HEIGHT = 320;
+
+std::string SdlError(const std::string& what) {
+    return what + ": " + SDL_GetError();
+}
+
+// Phone-shaped, as tall as the display comfortably allows, up to half the canvas.
+void DefaultSize(int& width, int& height) {
+    int h = DEFAULT_HEIGHT;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        h = std::min(h, usable.h - 64);
+    h = std::max(h, SMALLEST_HEIGHT);
+    height = h;
+    width = h * engine::Screen::width() / engine::Screen::height();
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(engine::World& world, WindowSettings given)
+    : world(world), settings(std::move(given)) {
+    const FontFiles fonts = FontLocator::Find(settings.fontFile);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(SdlError("cannot open a window (is a display available?)"));
+    if (TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    }
+    int width = settings.width, height = settings.height;
+    if (width <= 0 || height <= 0)
+        DefaultSize(width, height);
+    window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (window && !renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    try {
+        if (!window || !renderer)
+            throw WindowError(SdlError("cannot open a window"));
+        SDL_SetWindowMinimumSize(window, SMALLEST_HEIGHT * 9 / 16, SMALLEST_HEIGHT);
+        canvas = std::make_unique<SdlCanvas>(renderer, fonts);
+    } catch (...) {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+    UpdateView();
+    world.onDraw = [this] { Paint(); };
+}
+
+GameWindow::~GameWindow() {
+    world.onDraw = nullptr;
+    canvas.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GameWindow::Frame(double seconds) {
+    PumpEvents();
+    world.Step(seconds);
+    SDL_RenderPresent(renderer);
+    HoldFrameRate();
+}
+
+void GameWindow::UpdateView() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    canvasView = CanvasView::Fit(w, h, engine::Screen::width(), engine::Screen::height());
+}
+
+void GameWindow::Paint() {
+    UpdateView();
+    painted.Clear();
+    ScenePainter::Paint(world, painted);
+    UiPainter::Paint(world, painted);
+    if (overlayVisible) {
+        auto& device = services::SimulatedDevice::Current();
+        DevOverlay::Status status;
+        status.network = device.networkReachable();
+        status.adFill = device.adsFill("rewarded");
+        status.timeScale = world.time().timeScale;
+        status.paused = world.applicationPaused();
+        if (recentFrames.size() > 1) {
+            const double span = static_cast<double>(recentFrames.back() - recentFrames.front()) /
+                                static_cast<double>(SDL_GetPerformanceFrequency());
+            status.framesPerSecond =
+                span > 0 ? static_cast<float>((recentFrames.size() - 1) / span) : 0;
+        }
+        overlay.Paint(painted, status);
+    }
+    if (!notice.empty() && SDL_GetPerformanceCounter() < noticeUntil)
+        DevOverlay::PaintNotice(painted, notice);
+    canvas->Render(painted, canvasView);
+}
+
+engine::Vector2 GameWindow::WindowToOutput(int x, int y) const {
+    // On high-density displays the renderer has more pixels than the window has points.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    return {static_cast<float>(x) * ow / std::max(1, ww),
+            static_cast<float>(y) * oh / std::max(1, wh)};
+}
+
+void GameWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closing = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    closing = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat || e.key.keysym.sym == SDLK_PLUS ||
+                    e.key.keysym.sym == SDLK_MINUS)
+                    HandleKey(e.key.keysym.sym);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    HandleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                if (auto p = canvasView.ToCanvas(WindowToOutput(e.motion.x, e.motion.y)))
+                    world.input().QueuePointerMove(*p);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GameWindow::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down) {
+    const auto output = WindowToOutput(e.x, e.y);
+    if (down) {
+        auto p = canvasView.ToCanvas(output);
+        if (!p || pointerHeld)
+            return;  // a press on the bars is not on the phone
+        pointerHeld = true;
+        world.input().QueuePointerDown(*p);
+        uiPointer.PointerDown(world, *p);
+    } else if (pointerHeld) {
+        pointerHeld = false;
+        const auto p = canvasView.ToCanvasClamped(output);
+        world.input().QueuePointerUp(p);
+        uiPointer.PointerUp(world, p);
+    }
+}
+
+void GameWindow::HandleKey(SDL_Keycode key) {
+    auto& device = services::SimulatedDevice::Current();
+    switch (key) {
+        case SDLK_F1:
+            overlayVisible = !overlayVisible;
+            break;
+        case SDLK_n:
+            device.SetNetworkReachable(!device.networkReachable());
+            ShowNotice(device.networkReachable() ? "network on" : "network off");
+            break;
+        case SDLK_a: {
+            const bool fill = !device.adsFill("rewarded");
+            device.SetAdsFill(fill);
+            ShowNotice(fill ? "ad fill on" : "ad fill off");
+            break;
+        }
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            StepTimeScale(+1);
+            break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            StepTimeScale(-1);
+            break;
+        case SDLK_p:
+            world.SetApplicationPaused(!world.applicationPaused());
+            ShowNotice(world.applicationPaused() ? "paused" : "resumed");
+            break;
+        case SDLK_s: {
+            const auto file = NextScreenshotFile();
+            const auto error = Screenshot(file);
+            ShowNotice(error ? "screenshot failed" : "saved " + file.filename().string());
+            if (error)
+                engine::Log::Warning("screenshot: " + *error);
+            break;
+        }
+        case SDLK_ESCAPE:
+            closing = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void GameWindow::StepTimeScale(int direction) {
+    const float current = world.time().timeScale;
+    // the nearest step, then one along
+    size_t at = 0;
+    for (size_t i = 1; i < TIME_SCALES.size(); ++i)
+        if (std::fabs(TIME_SCALES[i] - current) < std::fabs(TIME_SCALES[at] - current))
+            at = i;
+    const int next =
+        std::clamp(static_cast<int>(at) + direction, 0, static_cast<int>(TIME_SCALES.size()) - 1);
+    world.time().timeScale = TIME_SCALES[next];
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "time scale %gx", static_cast<double>(TIME_SCALES[next]));
+    ShowNotice(buffer);
+}
+
+void GameWindow::ShowNotice(std::string text) {
+    notice = std::move(text);
+    noticeUntil = SDL_GetPerformanceCounter() +
+                  static_cast<Uint64>(NOTICE_SECONDS * SDL_GetPerformanceFrequency());
+}
+
+std::filesystem::path GameWindow::NextScreenshotFile() const {
+    return settings.screenshotFolder /
+           ("mintpress-" + TimeStamp() + "-" + std::to_string(screenshotsTaken + 1) + ".png");
+}
+
+std::optional<std::string> GameWindow::Screenshot(const std::filesystem::path& file) {
+    Paint();
+    const SDL_Rect area{canvasView.x, canvasView.y, canvasView.width, canvasView.height};
+    const size_t pitch = static_cast<size_t>(area.w) * 3;
+    std::vector<uint8_t> pixels(pitch * area.h);
+    if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(),
+                             static_cast<int>(pitch)) != 0)
+        return SdlError("cannot read the window's pixels");
+    auto error = PngEncoder::WriteFile(file, area.w, area.h, pixels.data(), pitch);
+    if (!error)
+        ++screenshotsTaken;
+    return error;
+}
+
+void GameWindow::HoldFrameRate() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 frame = frequency / static_cast<Uint64>(std::max(1, settings.framesPerSecond));
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (nextFrameAt == 0 || now > nextFrameAt + frequency / 4)
+        nextFrameAt = now;  // first frame, or too far behind to catch up
+    nextFrameAt += frame;
+    while ((now = SDL_GetPerformanceCounter()) < nextFrameAt) {
+        const Uint64 left = (nextFrameAt - now) * 1000 / frequency;
+        SDL_Delay(left > 1 ? static_cast<Uint32>(left - 1) : 0);
+    }
+    recentFrames.push_back(now);
+    while (recentFrames.size() > 1 && recentFrames.back() - recentFrames.front() > frequency)
+        recentFrames.pop_front();
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/sdl/CanvasView.h"
+#include "app/sdl/DevOverlay.h"
+#include "app/sdl/DisplayList.h"
+#include "app/sdl/SdlCanvas.h"
+#include "app/sdl/UiPointerRouter.h"
+#include "engine/World.h"
+
+namespace app {
+
+struct WindowSettings {
+    std::filesystem::path fontFile;          // empty: MINTPRESS_FONT, else the system's fonts
+    std::filesystem::path screenshotFolder;  // where the S key saves pictures
+    int framesPerSecond = 60;
+    int width = 0, height = 0;  // 0: phone-shaped, fitted to the display
+    std::string title = "mintpress";
+};
+
+// A portrait, phone-shaped desktop window onto one World. It draws the world in the
+// world's draw phase (the 3-D scene from the active camera, then the UI, then the
+// developer overlay), turns the left mouse button into the primary pointer (the world's
+// input and the UI's buttons, in canvas points), handles the developer keys, and holds
+// each frame to its share of a second. The canvas keeps its size whatever the window's;
+// it is scaled to fit and letterboxed. One window at a time; it must be made, used and
+// destroyed on the thread that steps the world.
+class GameWindow {
+  public:
+    // Throws WindowError (no display, no font).
+    GameWindow(engine::World& world, WindowSettings settings);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Takes the window's events, runs one world frame of `seconds` (which draws), shows it
+    // and waits out the rest of the frame.
+    void Frame(double seconds);
+    // The window was closed, or Esc was pressed.
+    bool closeRequested() const { return closing; }
+
+    // Draws the world as it is now and writes the canvas's area as a PNG picture.
+    std::optional<std::string> Screenshot(const std::filesystem::path& file);
+    // The picture the next screenshot to the screenshot folder gets.
+    std::filesystem::path NextScreenshotFile() const;
+
+    bool overlayShown() const { return overlayVisible; }
+    const CanvasView& view() const { return canvasView; }
+    // What the last paint drew, for checks.
+    const DisplayList& lastPainted() const { return painted; }
+
+  private:
+    void Paint();
+    void PumpEvents();
+    void HandleKey(SDL_Keycode key);
+    void HandleMouseButton(const SDL_MouseButtonEvent& e, bool down);
+    void StepTimeScale(int direction);
+    void ShowNotice(std::string text);
+    void UpdateView();
+    void HoldFrameRate();
+    engine::Vector2 WindowToOutput(int x, int y) const;
+
+    engine::World& world;
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+    DevOverlay overlay;
+    UiPointerRouter uiPointer;
+    CanvasView canvasView;
+    DisplayList painted;
+    bool overlayVisible = false;
+    bool closing = false;
+    bool pointerHeld = false;
+    std::string notice;
+    Uint64 noticeUntil = 0;
+    Uint64 nextFrameAt = 0;
+    std::deque<Uint64> recentFrames;
+    int screenshotsTaken = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "app/sim/Simulator.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "game/base_system/Bank.h"
+#include "game/base_system/LevelManager.h"
+#include "game/printer/PrintersManager.h"
+#include "sdk/attribution/LtvCollector.h"
+
+namespace app {
+
+namespace {
+
+// Counts error lines instead of printing them: a long run would drown the terminal.
+class QuietLog {
+  public:
+    QuietLog() {
+        id = engine::Log::AddSink([this](engine::LogLevel level, const std::string&) {
+            if (level == engine::LogLevel::Error)
+                ++errors;
+        });
+    }
+    ~QuietLog() { engine::Log::RemoveSink(id); }
+    int errors = 0;
+
+  private:
+    int id;
+};
+
+std::filesystem::path MakeTempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mintpress-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw ConfigError("cannot create a temporary data folder");
+    return pattern;
+}
+
+void DrawProgress(std::ostream& out, double fraction, double wall) {
+    const int width = 40;
+    const int filled = static_cast<int>(fraction * width);
+    out << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
+        << fmt::format("{:3.0f}% {:.0f}s", fraction * 100, wall) << std::flush;
+}
+
+}  // namespace
+
+Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
+    if (options.app.dataDir.empty()) {
+        tempData = MakeTempFolder();
+        options.app.dataDir = tempData;
+    }
+}
+
+Simulator::~Simulator() {
+    std::error_code ec;
+    if (!tempData.empty())
+        std::filesystem::remove_all(tempData, ec);
+}
+
+TimelineRow Simulator::Sample(GameApp& app, double earned) const {
+    TimelineRow row;
+    engine::World& world = app.world();
+    row.minute = world.time().realtimeSinceStartup / 60.0;
+    row.earnedPerMinute = earned;
+    if (auto* bank = world.FindFirstObjectByType<game::Bank>()) {
+        row.money = bank->money;
+        row.incomeFactor = bank->income;
+    }
+    if (auto* printers = world.FindFirstObjectByType<game::PrintersManager>())
+        row.printers = printers->printersCount;
+    if (auto* level = world.FindFirstObjectByType<game::LevelManager>())
+        row.level = level->CurrentLevel();
+    if (auto* ltv = Brevalt::SDK::LtvCollector::Instance) {
+        row.adsWatched = ltv->GetTotalRewardedAdsViewed() + ltv->GetTotalInterstitialAdsViewed();
+        row.revenue = ltv->GetTotalRevenue();
+    }
+    return row;
+}
+
+SimSummary Simulator::Summarise(GameApp& app) const {
+    SimSummary s;
+    engine::World& world = app.world();
+    s.simulatedSeconds = world.time().realtimeSinceStartup;
+    if (auto* bank = world.FindFirstObjectByType<game::Bank>()) {
+        s.money = bank->money;
+        s.moneyText = game::Bank::FormatMoney(bank->money);
+        s.incomeFactor = bank->income;
+    }
+    if (auto* printers = world.FindFirstObjectByType<game::PrintersManager>()) {
+        s.printers = printers->printersCount;
+        for (int i = 0; i < static_cast<int>(printers->printers.size()); ++i)
+            if (printers->IsActive(i))
+                s.denominations.push_back(printers->GetVal(i));
+    }
+    if (auto* level = world.FindFirstObjectByType<game::LevelManager>())
+        s.level = level->CurrentLevel();
+    if (auto* ltv = Brevalt::SDK::LtvCollector::Instance) {
+        s.rewardedAds = ltv->GetTotalRewardedAdsViewed();
+        s.interstitialAds = ltv->GetTotalInterstitialAdsViewed();
+        s.revenue = ltv->GetTotalRevenue();
+    }
+    return s;
+}
+
+SimSummary Simulator::Run(std::ostream* progress) {
+    QuietLog quiet;
+    GameApp app(options.app);
+    SimBot bot(options.bot, options.seed);
+    const double dt = 1.0 / options.fps;
+    const double total = options.minutes * 60.0;
+    const auto started = std::chrono::steady_clock::now();
+    auto wall = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+
+    app.Start();
+    rows.clear();
+    double nextSample = 60, lastMoney = 0, nextProgress = 2;
+    bool drewProgress = false;
+    for (long long frame = 0; app.world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
+        if (app.world().quitRequested())
+            break;
+        app.Step(dt);
+        bot.Act(app);
+        const double now = app.world().time().realtimeSinceStartup;
+        if (now + 1e-9 >= nextSample) {
+            auto row = Sample(app, 0);
+            row.minute = nextSample / 60;
+            row.earnedPerMinute = row.money - lastMoney + bot.TakeSpent();
+            lastMoney = row.money;
+            rows.push_back(row);
+            nextSample += 60;
+        }
+        if (progress && (frame & 1023) == 0 && wall() >= nextProgress) {
+            DrawProgress(*progress, now / total, wall());
+            drewProgress = true;
+            nextProgress = wall() + 0.2;
+        }
+    }
+    if (drewProgress) {
+        DrawProgress(*progress, 1.0, wall());
+        *progress << "\n";
+    }
+    SimSummary summary = Summarise(app);
+    summary.wallSeconds = wall();
+    summary.purchases = bot.purchases();
+    summary.taps = bot.taps();
+    summary.errorLines = quiet.errors;
+    app.Shutdown();
+    return summary;
+}
+
+std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
+    std::string denominations;
+    for (int d : s.denominations)
+        denominations += (denominations.empty() ? "" : " ") + std::to_string(d);
+    std::string out;
+    out += fmt::format(
+        "simulated {:.0f} min with the {} bot (seed {}) in {:.1f} s ({:.0f} simulated s per s)\n",
+        s.simulatedSeconds / 60, BotKindName(o.bot), o.seed, s.wallSeconds,
+        s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0);
+    out += fmt::format("money          {} ({:.2f})\n", s.moneyText, s.money);
+    out += fmt::format("printers       {}\n", s.printers);
+    out += fmt::format("denominations  {}\n", denominations.empty() ? "-" : denominations);
+    out += fmt::format("income factor  {:.2f}\n", s.incomeFactor);
+    out += fmt::format("level reached  {}\n", s.level);
+    out += fmt::format("ads watched    {} rewarded, {} interstitial\n", s.rewardedAds,
+                       s.interstitialAds);
+    out += fmt::format("revenue        {:.4f} USD\n", s.revenue);
+    out += fmt::format("purchases      {}, taps {}\n", s.purchases, s.taps);
+    if (s.errorLines > 0)
+        out += fmt::format("error lines    {}\n", s.errorLines);
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#include "game/ad/IntersetialWindowManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "game/MoneyFormat.h"
+#include "game/ad/DoubleIncomeButton.h"
+#include "game/base_system/Bank.h"
+#include "game/base_system/LevelManager.h"
+#include "sdk/mediation/BrevaltSDKMediationManager.h"
+#include "sdk/mediation/RewardedAdManager.h"
+
+namespace game {
+
+void IntersetialWindowManager::Start() {
+    StartCoroutine(FirstOffer());
+}
+
+engine::Routine IntersetialWindowManager::FirstOffer() {
+    co_await engine::WaitForSecondsRealtime(FirstOfferDelay);
+    if (doubleIncome && doubleIncome->isDouble) {
+        StartAgainCounter();
+        co_return;
+    }
+    if (doubleIncome && doubleIncome->isClick)
+        co_return;
+    Offer(FirstShowTime);
+}
+
+void IntersetialWindowManager::StartAgainCounter() {
+    // One counter at a time, so that offers never come closer than the repeat delay.
+    if (repeatCounter)
+        StopCoroutine(repeatCounter);
+    repeatCounter = StartCoroutine(RepeatCounter());
+}
+
+engine::Routine IntersetialWindowManager::RepeatCounter() {
+    co_await engine::WaitForSecondsRealtime(RepeatDelay);
+    repeatCounter = 0;
+    if (doubleIncome && (doubleIncome->isDouble || doubleIncome->isClick)) {
+        StartAgainCounter();
+        co_return;
+    }
+    Offer(RepeatShowTime);
+}
+
+void IntersetialWindowManager::Offer(float showTime) {
+    const int32_t level = levelManager ? levelManager->CurrentLevel() : 1;
+    price = static_cast<float>(level) * RewardPerLevel;
+    if (moneyText)
+        moneyText->text = std::string("$").append(FormatMoney(price));
+    if (panel)
+        panel->SetActive(true);
+    TweenPanel(OpenScale, showTime, engine::Ease::OutBack);
+    if (levelManager)
+        levelManager->isPause = true;
+    open = true;
+}
+
+void IntersetialWindowManager::GetAction() {
+    auto* mediation = Brevalt::SDK::BrevaltSDKMediationManager::Instance;
+    if (!mediation || !mediation->RewardedManager)
+        return;
+    mediation->RewardedManager->ShowRewardedAd(AD_REASON,
+                                               [this, weak = std::weak_ptr<const bool>(alive)] {
+                                                   if (!weak.expired())
+                                                       GiveRW();
+                                               });
+}
+
+void IntersetialWindowManager::GiveRW() {
+    if (bank)
+        bank->AddMoneyRW(price);
+    Close();
+}
+
+void IntersetialWindowManager::Close() {
+    // A second dismissal of the same offer would start a second counter.
+    if (!open)
+        return;
+    open = false;
+    TweenPanel(0, HideTime, engine::Ease::InBack);
+    if (levelManager)
+        levelManager->isPause = false;
+    StartAgainCounter();
+}
+
+void IntersetialWindowManager::TweenPanel(float scale, float duration, engine::Ease ease) {
+    if (!panel)
+        return;
+    if (panelTween)
+        panelTween->Kill();
+    panelTween = engine::Tweens::Scale(panel->transform(), {scale, scale, scale}, duration);
+    panelTween->SetEase(ease);
+    if (scale == 0) {
+        engine::GameObject* hidden = panel;
+        panelTween->OnComplete([hidden] { hidden->SetActive(false); });
+    }
+}
+
+std::string IntersetialWindowManager::FormatMoney(float value) {
+    return game::FormatMoney(value);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "engine/Tween.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Bank;
+class DoubleIncomeButton;
+class LevelManager;
+
+// The reward window: 25 s (real time) after the scene starts, and 150 s after each
+// dismissal, it offers 2500 x the current level, paid when the player watches a rewarded
+// ad. While it is open the level countdown stands still. It is never offered while the
+// double-income boost runs or a boost request is pending: a pending request at the first
+// offer ends all offers for the scene; at a repeat it waits another 150 s. The panel is
+// scaled to zero (and inactive) while closed.
+class IntersetialWindowManager : public engine::Component {
+  public:
+    static constexpr float FirstOfferDelay = 25;
+    static constexpr float RepeatDelay = 150;
+    static constexpr float FirstShowTime = 0.35f;
+    static constexpr float RepeatShowTime = 0.5f;
+    static constexpr float HideTime = 0.5f;
+    static constexpr float RewardPerLevel = 2500;
+    static constexpr float OpenScale = 1.1f;
+    static constexpr const char* AD_REASON = "interstitial_window";
+
+    LevelManager* levelManager = nullptr;
+    Bank* bank = nullptr;
+    engine::GameObject* panel = nullptr;
+    engine::Text* moneyText = nullptr;
+    DoubleIncomeButton* doubleIncome = nullptr;
+    // The reward on offer.
+    float price = 0;
+
+    // The claim button: a rewarded ad pays GiveRW; without an ad the window stays open.
+    void GetAction();
+    void GiveRW();
+    // The close button.
+    void Close();
+    void StartAgainCounter();
+    static std::string FormatMoney(float value);
+
+    bool IsOpen() const { return open; }
+
+    void Start() override;
+
+  private:
+    engine::Routine FirstOffer();
+    engine::Routine RepeatCounter();
+    void Offer(float showTime);
+    void TweenPanel(float scale, float duration, engine::Ease ease);
+
+    bool open = false;
+    engine::RoutineId repeatCounter = 0;
+    engine::TweenRef panelTween;
+    // Ad callbacks outlive the scene; they do nothing once this window is gone.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+};
+
+}  // namespace game

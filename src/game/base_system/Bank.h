@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class ButtonsManager;
+
+// The one holder of the player's money in the game scene. Every change goes through an
+// operation here, is written to the save store ("Money") and saved at once, shown in
+// `moneyText`, and followed by a refresh of the upgrade buttons. `Pay` does not check the
+// balance: callers only offer what `CheckMoney` allows. `isDouble` belongs to the
+// double-income boost and is never saved here.
+class Bank : public engine::Component {
+  public:
+    static constexpr const char* MONEY_KEY = "Money";
+    static constexpr const char* INCOME_KEY = "IncomeValue";
+
+    engine::Text* moneyText = nullptr;
+    // The first run's balance until "Money" exists.
+    float money = 0;
+    bool isDouble = false;
+    ButtonsManager* buttonsManager = nullptr;
+    float income = 1;
+
+    bool CheckMoney(float price) const { return money >= price; }
+    void Pay(float price);
+    // A printed note: value x income, doubled while the boost runs.
+    void AddMoney(float addedMoney);
+    // A tap on the play field: 1, or 2 while the boost runs; income does not apply.
+    void AddMoneyTap();
+    // A reward-window sum, added unchanged.
+    void AddMoneyRW(float addedMoney);
+    void SaveAndUpdate();
+    // Raises income by its step; refreshes neither the balance text nor the buttons.
+    void UpgradeIncome();
+
+    static float IncomeStep(float income);
+    static std::string FormatMoney(float value);
+
+    void Awake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,126 @@
+#include "game/base_system/LevelManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "sdk/attribution/LtvCollector.h"
+#include "sdk/events/BrevaltSDKEventsManager.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace game {
+
+namespace {
+
+using Brevalt::SDK::BrevaltSDKEventsManager;
+using Brevalt::SDK::LtvCollector;
+using vaultkeep::Vaultkeep;
+
+constexpr int32_t FIRST_LEVEL = 1;
+
+struct LengthBand {
+    int32_t lastLevel;
+    float seconds;
+};
+// Level lengths by the last level of each band; beyond the table every level is 1200 s.
+constexpr LengthBand LEVEL_LENGTHS[] = {{3, 60},   {5, 180},  {10, 300}, {20, 420}, {30, 480},
+                                        {40, 600}, {50, 720}, {60, 900}, {70, 1020}};
+constexpr float LONGEST_LEVEL = 1200;
+// Levels of 0 or less fall outside the table's first two bands.
+constexpr float NON_POSITIVE_LEVEL = 300;
+
+std::string LevelName(int32_t level) {
+    return std::to_string(level);
+}
+
+}  // namespace
+
+float LevelManager::GetLevelDuration(int32_t level) {
+    if (level <= 0)
+        return NON_POSITIVE_LEVEL;
+    for (const auto& band : LEVEL_LENGTHS)
+        if (level <= band.lastLevel)
+            return band.seconds;
+    return LONGEST_LEVEL;
+}
+
+void LevelManager::Start() {
+    LoadProgress();
+    InitializeLevel(currentLevel, remainingTime);
+}
+
+void LevelManager::Update() {
+    if (isPause)
+        return;
+    remainingTime -= world().time().unscaledDeltaTime;
+    if (remainingTime <= 0)
+        NextLevel();
+    if (progressBar)
+        progressBar->SetValue(Progress());
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+    if (paused)
+        SaveProgress();
+}
+
+void LevelManager::OnApplicationQuit() {
+    SaveProgress();
+}
+
+void LevelManager::InitializeLevel(int32_t level, float startRemaining) {
+    currentLevel = level;
+    currentLevelDuration = GetLevelDuration(level);
+    remainingTime = std::clamp(startRemaining, 0.0f, currentLevelDuration);
+    if (levelText)
+        levelText->text = fmt::format("LEVEL {}", currentLevel);
+}
+
+void LevelManager::NextLevel() {
+    SendLevelCompleteEvent();
+    ++currentLevel;
+    BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
+    InitializeLevel(currentLevel, GetLevelDuration(currentLevel));
+    SaveProgress();
+}
+
+void LevelManager::SendLevelCompleteEvent() {
+    const std::string levelName = LevelName(currentLevel);
+    // Without a collector no lifetime-value event can go out; the plain one still does.
+    auto* collector = LtvCollector::Instance;
+    if (!collector || !collector->SendLtvEvent(levelName))
+        BrevaltSDKEventsManager::Instance()->SendLevelCompleteEvents(levelName);
+}
+
+void LevelManager::SaveProgress() {
+    Vaultkeep::SetInt(LevelKey, currentLevel);
+    Vaultkeep::SetFloat(TimeKey, remainingTime);
+    Vaultkeep::Save();
+}
+
+void LevelManager::LoadProgress() {
+    if (!Vaultkeep::HasKey(LevelKey, vaultkeep::KeyEx::kInt) ||
+        !Vaultkeep::HasKey(TimeKey, vaultkeep::KeyEx::kFloat)) {
+        currentLevel = FIRST_LEVEL;
+        remainingTime = GetLevelDuration(FIRST_LEVEL);
+        BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
+        return;
+    }
+    currentLevel = std::max(Vaultkeep::GetInt(LevelKey, FIRST_LEVEL), FIRST_LEVEL);
+    const float stored = Vaultkeep::GetFloat(TimeKey, GetLevelDuration(FIRST_LEVEL));
+    // A NaN would pass the clamp and never count down: the level would never end.
+    remainingTime = std::isnan(stored) ? GetLevelDuration(currentLevel)
+                                       : std::clamp(stored, 0.0f, GetLevelDuration(currentLevel));
+}
+
+float LevelManager::Progress() const {
+    if (currentLevelDuration <= 0)
+        return 1;
+    return std::clamp(1 - remainingTime / currentLevelDuration, 0.0f, 1.0f);
+}
+
+}  // namespace game

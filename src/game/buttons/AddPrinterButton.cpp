@@ -1,0 +1,37 @@
+#include "game/buttons/AddPrinterButton.h"
+
+#include "game/base_system/Bank.h"
+#include "game/printer/PrintersManager.h"
+
+namespace game {
+
+namespace {
+constexpr PriceBand BANDS[] = {{50, 10},    {250, 50},     {750, 100},
+                               {2500, 500}, {10000, 1000}, {25000, 2500}};
+constexpr float FINAL_STEP = 5000;
+}  // namespace
+
+float AddPrinterButton::PriceStep(float price) {
+    return PriceStepFrom(BANDS, FINAL_STEP, price);
+}
+
+void AddPrinterButton::ApplyUpgrade() {
+    if (printersManager)
+        printersManager->AddPrinter();
+}
+
+bool AddPrinterButton::IsEnabled() const {
+    // Past the add limit a purchase would take the money and add nothing.
+    return printersManager && !printersManager->CanMerge() &&
+           printersManager->CheckPrinterCount() && bank && bank->CheckMoney(price);
+}
+
+std::string AddPrinterButton::Information() const {
+    return printersManager ? std::to_string(printersManager->printersCount) : std::string();
+}
+
+bool AddPrinterButton::IsMaxReached() const {
+    return printersManager && printersManager->printersCount >= printersManager->AddLimit();
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "game/buttons/UpgradeButton.h"
+
+namespace game {
+
+class PrintersManager;
+
+// Buys one more printer (the next slot). Disabled while a merge is possible, so that the
+// row is packed before it grows; at the printer limit it reaches its max state.
+class AddPrinterButton : public UpgradeButton {
+  public:
+    static constexpr const char* PRICE_KEY = "AddPrinterPrice";
+    static constexpr float DEFAULT_PRICE = 10;
+
+    PrintersManager* printersManager = nullptr;
+
+    AddPrinterButton() : UpgradeButton(DEFAULT_PRICE) {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    static float PriceStep(float price);
+
+  protected:
+    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    std::string Information() const override;
+    bool IsMaxReached() const override;
+};
+
+}  // namespace game

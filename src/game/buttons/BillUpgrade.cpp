@@ -1,0 +1,60 @@
+#include "game/buttons/BillUpgrade.h"
+
+#include "engine/GameObject.h"
+#include "game/MoneyFormat.h"
+#include "game/base_system/Bank.h"
+#include "game/printer/PrinterManager.h"
+#include "game/printer/PrintersManager.h"
+
+namespace game {
+
+namespace {
+constexpr PriceBand BANDS[] = {{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}};
+constexpr float FINAL_STEP = 7500;
+
+bool IsActivePrinter(const PrinterManager* p) {
+    return p && p->gameObject()->activeSelf();
+}
+}  // namespace
+
+float BillUpgrade::PriceStep(float price) {
+    return PriceStepFrom(BANDS, FINAL_STEP, price);
+}
+
+void BillUpgrade::ApplyUpgrade() {
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer))
+            printer->UpgradePrice();
+}
+
+bool BillUpgrade::IsEnabled() const {
+    if (!bank || !bank->CheckMoney(price))
+        return false;
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer) && printer->value < PrinterManager::MAX_VALUE)
+            return true;
+    return false;
+}
+
+std::string BillUpgrade::Information() const {
+    float sum = 0;
+    int count = 0;
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer)) {
+            sum += static_cast<float>(printer->value);
+            ++count;
+        }
+    // No active printer has no mean to show.
+    return FormatFixed(count > 0 ? sum / count : 0.0f, 0);
+}
+
+bool BillUpgrade::IsMaxReached() const {
+    if (!printersManager || printersManager->printersCount < printersManager->AddLimit())
+        return false;
+    for (auto* printer : printerManagers)
+        if (printer && printer->value < PrinterManager::MAX_VALUE)
+            return false;
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "game/buttons/UpgradeButton.h"
+
+namespace game {
+
+// Buys a higher income factor for printed notes. It never reaches a max state and shows
+// the factor with two decimals.
+class IncomeButton : public UpgradeButton {
+  public:
+    static constexpr const char* PRICE_KEY = "IncomePrice__";
+    static constexpr float DEFAULT_PRICE = 5;
+
+    IncomeButton() : UpgradeButton(DEFAULT_PRICE) {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    static float PriceStep(float price);
+
+  protected:
+    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    std::string Information() const override;
+    bool HasMaxState() const override { return false; }
+};
+
+}  // namespace game

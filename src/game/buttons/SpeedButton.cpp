@@ -1,0 +1,60 @@
+#include "game/buttons/SpeedButton.h"
+
+#include "engine/GameObject.h"
+#include "game/MoneyFormat.h"
+#include "game/base_system/Bank.h"
+#include "game/printer/PrinterManager.h"
+#include "game/printer/PrintersManager.h"
+
+namespace game {
+
+namespace {
+constexpr PriceBand BANDS[] = {{100, 25}, {500, 50}, {2500, 350}, {10000, 1000}, {20000, 2500}};
+constexpr float FINAL_STEP = 5000;
+
+bool IsActivePrinter(const PrinterManager* p) {
+    return p && p->gameObject()->activeSelf();
+}
+}  // namespace
+
+float SpeedButton::PriceStep(float price) {
+    return PriceStepFrom(BANDS, FINAL_STEP, price);
+}
+
+void SpeedButton::ApplyUpgrade() {
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer))
+            printer->UpgradeTime();
+}
+
+bool SpeedButton::IsEnabled() const {
+    if (!bank || !bank->CheckMoney(price))
+        return false;
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer) && printer->CheckSpeed())
+            return true;
+    return false;
+}
+
+std::string SpeedButton::Information() const {
+    float sum = 0;
+    int count = 0;
+    for (auto* printer : printerManagers)
+        if (IsActivePrinter(printer)) {
+            sum += printer->timer;
+            ++count;
+        }
+    // No active printer has no mean to show.
+    return FormatTrimmed(count > 0 ? sum / count : 0.0f, 3);
+}
+
+bool SpeedButton::IsMaxReached() const {
+    if (!printersManager || printersManager->printersCount < printersManager->AddLimit())
+        return false;
+    for (auto* printer : printerManagers)
+        if (printer && printer->CheckSpeed())
+            return false;
+    return true;
+}
+
+}  // namespace game

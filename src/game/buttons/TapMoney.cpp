@@ -1,0 +1,53 @@
+#include "game/buttons/TapMoney.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/base_system/Bank.h"
+
+namespace game {
+
+namespace {
+constexpr float PARALLEL_EPSILON = 1e-6f;
+}
+
+engine::Camera* TapMoney::ViewCamera() const {
+    if (cam && cam->isActiveAndEnabled())
+        return cam;
+    // The view follows the printer count; a tap is seen through whichever camera shows.
+    if (auto* active = world().FindFirstObjectByType<engine::Camera>())
+        return active;
+    return cam;
+}
+
+void TapMoney::Update() {
+    if (!engine::Input::GetMouseButtonDown(0))
+        return;
+    if (isClicked)
+        return;
+    if (world().FindFirstObjectByType<engine::EventSystem>() &&
+        engine::EventSystem::IsPointerOverGameObject())
+        return;
+    engine::Camera* view = ViewCamera();
+    if (!view)
+        return;
+    const engine::Ray ray = view->ScreenPointToRay(engine::Input::mousePosition());
+    const engine::Plane ground{engine::Vector3::up(), engine::Vector3::zero()};
+    if (std::abs(engine::Vector3::Dot(ray.direction, ground.normal)) < PARALLEL_EPSILON)
+        return;
+    float distance = 0;
+    if (!ground.Raycast(ray, distance) || !(distance > 0))
+        return;
+    if (clickEffect) {
+        clickEffect->transform()->SetPosition(ray.origin + ray.direction * distance);
+        clickEffect->Play();
+    }
+    if (bank)
+        bank->AddMoneyTap();
+}
+
+}  // namespace game

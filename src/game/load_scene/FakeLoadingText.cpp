@@ -1,0 +1,36 @@
+#include "game/load_scene/FakeLoadingText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Time.h"
+#include "engine/UI.h"
+#include "game/MoneyFormat.h"
+
+namespace game {
+
+std::string FakeLoadingText::LoadingText(float shown, float total) {
+    return "Loading..." + FormatGrouped(static_cast<int64_t>(std::floor(shown))) + "/" +
+           FormatGrouped(static_cast<int64_t>(std::floor(total)));
+}
+
+void FakeLoadingText::Start() {
+    StopAllCoroutines();
+    StartCoroutine(Count());
+}
+
+engine::Routine FakeLoadingText::Count() {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        elapsed += engine::Time::unscaledDeltaTime();
+        const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
+        if (_tmp)
+            _tmp->text = LoadingText(totalMB * t, totalMB);
+        co_await engine::NextFrame{};
+    }
+    if (_tmp)
+        _tmp->text = LoadingText(totalMB, totalMB);
+}
+
+}  // namespace game

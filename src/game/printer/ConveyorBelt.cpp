@@ -1,0 +1,27 @@
+#include "game/printer/ConveyorBelt.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace game {
+
+namespace {
+constexpr size_t BELT_SLOT = 1;
+}
+
+void ConveyorBelt::Start() {
+    auto* renderer = GetComponent<engine::Renderer>();
+    if (renderer && renderer->materials.size() > BELT_SLOT)
+        mat = renderer->materials[BELT_SLOT];
+}
+
+void ConveyorBelt::Update() {
+    // A belt whose printer never set its speed stands still instead of jumping to infinity.
+    if (speed == 0)
+        return;
+    y += engine::Time::deltaTime() / speed;
+    if (mat)
+        mat->SetTextureOffset("_MainTex", {0, y});
+}
+
+}  // namespace game

@@ -1,0 +1,212 @@
+#include "game/printer/PrinterManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/base_system/Bank.h"
+#include "game/printer/ConveyorBelt.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Quaternion;
+using engine::Vector3;
+using engine::Tweens::LocalJump;
+using engine::Tweens::LocalMove;
+using engine::Tweens::LocalMoveY;
+using engine::Tweens::LocalRotate;
+using vaultkeep::Vaultkeep;
+
+namespace {
+
+constexpr float PRESS_DOWN_Y = -0.225f;
+constexpr float PRESS_UP_Y = 1.275f;
+constexpr float LOW_HOP = 0.25f;
+constexpr float HIGH_HOP = 0.5f;
+constexpr size_t CONVEYOR_COLOUR_SLOT = 3;
+constexpr size_t TRAY2_COLOUR_SLOT = 1;
+
+// Interval steps are decimal (1.5, 0.1, 0.05, 0.01); without this, float error takes
+// 1.5 - 10 x 0.05 to 1.0000005 and the next step to 0.95 instead of 0.99.
+float SnapToThousandth(float v) {
+    return std::round(v * 1000.0f) / 1000.0f;
+}
+
+void Turn(engine::Transform* note, float duration, float delay = 0) {
+    LocalRotate(note, Quaternion::identity(), duration)->SetEase(Ease::Linear).SetDelay(delay);
+}
+
+engine::TweenRef Move(engine::Transform* note, float duration) {
+    auto tween = LocalMove(note, Vector3::zero(), duration);
+    tween->SetEase(Ease::Linear);
+    return tween;
+}
+
+engine::TweenRef Hop(engine::Transform* note, float height, float duration, float delay = 0) {
+    auto tween = LocalJump(note, Vector3::zero(), height, 1, duration);
+    tween->SetEase(Ease::Linear).SetDelay(delay);
+    return tween;
+}
+
+void SetSlotMaterial(engine::Renderer* renderer, size_t slot, const engine::MaterialRef& m) {
+    if (!renderer)
+        return;
+    auto list = renderer->materials;
+    if (list.size() <= slot)
+        list.resize(slot + 1);
+    list[slot] = m;
+    renderer->materials = std::move(list);
+}
+
+}  // namespace
+
+void PrinterManager::Awake() {
+    const float storedTimer = Vaultkeep::GetFloat(TimerKey(), timer);
+    // A damaged interval would print a note every frame; the scene's interval is kept then.
+    if (std::isfinite(storedTimer) && storedTimer > 0)
+        timer = storedTimer;
+    value = std::clamp(Vaultkeep::GetInt(ValueKey(), value), 1, MAX_VALUE);
+    if (conveyorBelt)
+        conveyorBelt->ChangeSpeed(timer);
+    if (txt)
+        txt->text = "$" + std::to_string(value);
+    SetMaterial();
+    StartWorking();
+}
+
+void PrinterManager::OnDisable() {
+    // Switching the slot off stops the loop's routine.
+    printLoop = 0;
+}
+
+void PrinterManager::StartWorking() {
+    if (printLoop != 0)
+        return;
+    printLoop = StartCoroutine(PrintLoop());
+}
+
+engine::Routine PrinterManager::PrintLoop() {
+    for (;;) {
+        PrintNote();
+        co_await engine::WaitForSeconds(timer);
+    }
+}
+
+float PrinterManager::SpeedStep(float interval) {
+    if (interval > 3)
+        return 1.5f;
+    if (interval > 2)
+        return 1.0f;
+    if (interval > 1.5f)
+        return 0.1f;
+    if (interval > 1)
+        return 0.05f;
+    return 0.01f;
+}
+
+void PrinterManager::UpgradeTime() {
+    timer = std::max(SnapToThousandth(timer - SpeedStep(timer)), MIN_TIMER);
+    if (conveyorBelt)
+        conveyorBelt->ChangeSpeed(timer);
+    Vaultkeep::SetFloat(TimerKey(), timer);
+    Vaultkeep::Save();
+}
+
+void PrinterManager::UpgradePrice() {
+    if (value >= MAX_VALUE)
+        return;
+    ChangeValue(value + 1);
+}
+
+void PrinterManager::ChangeValue(int32_t newValue) {
+    value = newValue;
+    if (txt)
+        txt->text = "$" + std::to_string(value);
+    Vaultkeep::SetInt(ValueKey(), value);
+    Vaultkeep::Save();
+    SetMaterial();
+}
+
+void PrinterManager::ResetPrinter(int32_t newValue) {
+    ChangeValue(newValue);
+}
+
+void PrinterManager::SetMaterial() {
+    // A denomination without a material (0 from a clamp) keeps the current look.
+    const int k = value - 1;
+    if (k >= 0 && k < static_cast<int>(holeMat.size())) {
+        if (hole)
+            hole->SetMaterial(holeMat[k]);
+        SetSlotMaterial(conveyor, CONVEYOR_COLOUR_SLOT, holeMat[k]);
+    }
+    if (k >= 0 && k < static_cast<int>(trayMat.size())) {
+        if (tray1)
+            tray1->SetMaterial(trayMat[k]);
+        SetSlotMaterial(tray2, TRAY2_COLOUR_SLOT, trayMat[k]);
+    }
+}
+
+// Each step below starts when the previous one completes; T is read anew at every step so
+// that a speed upgrade shortens only the steps that start after it. Every tween is bound
+// to the note and dies with it.
+void PrinterManager::PrintNote() {
+    if (!moneyPrefab || positions.size() < PATH_LENGTH)
+        return;
+    engine::GameObject* note = moneyPrefab.Instantiate(positions[0]);
+    engine::Transform* t = note->transform();
+    t->localPosition = Vector3::zero();
+    t->localRotation = Quaternion::identity();
+
+    auto toAnchor = [this, t](size_t index) { t->SetParent(positions[index], true); };
+    toAnchor(1);
+    Turn(t, StepTime());
+    Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+        toAnchor(2);
+        Turn(t, StepTime());
+        Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+            toAnchor(3);
+            Turn(t, StepTime());
+            Hop(t, LOW_HOP, StepTime())->OnComplete([this, t, note, toAnchor] {
+                toAnchor(4);
+                Turn(t, StepTime());
+                Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+                    const float T = StepTime();
+                    if (press)
+                        LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)->SetEase(Ease::Linear);
+                    // The stamp comes when the press reaches the note.
+                    world().tweens().Add(note, T / 2, {}, {})->OnComplete([this, note] {
+                        StampNote(note);
+                    });
+                    toAnchor(5);
+                    Turn(t, T, T);
+                    Hop(t, HIGH_HOP, T, T)->OnComplete([this, t, note, toAnchor] {
+                        toAnchor(6);
+                        Turn(t, StepTime());
+                        Hop(t, LOW_HOP, StepTime())->OnComplete([note] {
+                            engine::GameObject::Destroy(note);
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
+void PrinterManager::StampNote(engine::GameObject* note) {
+    const auto& faces = note->transform()->children();
+    for (auto* face : faces)
+        face->gameObject()->SetActive(false);
+    if (value >= 0 && value < static_cast<int>(faces.size()))
+        faces[value]->gameObject()->SetActive(true);
+    if (press)
+        LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
+    if (bank)
+        bank->AddMoney(static_cast<float>(value));
+}
+
+}  // namespace game

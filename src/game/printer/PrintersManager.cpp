@@ -1,0 +1,209 @@
+#include "game/printer/PrintersManager.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "game/printer/PrinterManager.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace game {
+
+using vaultkeep::Vaultkeep;
+
+namespace {
+
+constexpr int32_t FULL_VALUE = 10;
+constexpr int32_t FIRST_SHARED_VIEW = 5;
+constexpr int32_t PRINTERS_PER_SHARED_VIEW = 5;
+
+// Which slots a merge repacks and the pooled denominations they hold.
+struct MergePlan {
+    std::vector<int> slots;  // ascending
+    int32_t pool = 0;
+};
+
+template <class IsActiveFn, class ValueFn>
+MergePlan PlanMerge(int slotCount, IsActiveFn isActive, ValueFn valueOf) {
+    MergePlan plan;
+    for (int i = 0; i < slotCount; ++i) {
+        if (!isActive(i))
+            continue;
+        const int32_t v = valueOf(i);
+        if (v > FULL_VALUE - 1)
+            continue;
+        plan.slots.push_back(i);
+        plan.pool += v;
+    }
+    return plan;
+}
+
+}  // namespace
+
+void PrintersManager::Awake() {
+    printersCount = Vaultkeep::GetInt(PRINTERS_KEY, printersCount);
+    if (printersCount <= 0)
+        printersCount = 1;
+    if (printersCount > SlotCount())
+        printersCount = SlotCount();
+    for (int i = 0; i < SlotCount(); ++i)
+        if (printers[i])
+            printers[i]->SetActive(i < printersCount);
+    UpdateCamerasByCount();
+}
+
+PrinterManager* PrintersManager::PrinterAt(int index) const {
+    if (index < 0 || index >= SlotCount() || !printers[index])
+        return nullptr;
+    return printers[index]->GetComponent<PrinterManager>();
+}
+
+bool PrintersManager::IsActive(int index) const {
+    return index >= 0 && index < SlotCount() && printers[index] && printers[index]->activeSelf();
+}
+
+int32_t PrintersManager::GetVal(int index) const {
+    const PrinterManager* printer = PrinterAt(index);
+    return printer ? std::clamp(printer->value, 0, FULL_VALUE) : 0;
+}
+
+void PrintersManager::SetVal(int index, int32_t targetValue) {
+    PrinterManager* printer = PrinterAt(index);
+    if (!printer)
+        return;
+    const int32_t target = std::clamp(targetValue, 0, FULL_VALUE);
+    if (std::clamp(printer->value, 0, FULL_VALUE) < target)
+        printer->ChangeValue(target);
+    else
+        printer->ResetPrinter(target);
+}
+
+void PrintersManager::ClosePrinter(int index) {
+    if (PrinterManager* printer = PrinterAt(index))
+        printer->ResetPrinter(1);
+    if (index >= 0 && index < SlotCount() && printers[index])
+        printers[index]->SetActive(false);
+}
+
+int32_t PrintersManager::CountActivePrinters() const {
+    int32_t count = 0;
+    for (int i = 0; i < SlotCount(); ++i)
+        if (IsActive(i))
+            ++count;
+    return count;
+}
+
+void PrintersManager::EnsureAtLeastOneActivePrinter() {
+    const int32_t active = CountActivePrinters();
+    if (active > 0) {
+        printersCount = active;
+        return;
+    }
+    if (SlotCount() == 0 || !printers[0])
+        return;
+    printers[0]->SetActive(true);
+    SetVal(0, std::max(GetVal(0), 1));
+    printersCount = 1;
+    // A slot switched back on has to print again.
+    if (PrinterManager* printer = PrinterAt(0))
+        printer->StartWorking();
+}
+
+int32_t PrintersManager::AddLimit() const {
+    return std::min(SlotCount(), MAX_PRINTERS);
+}
+
+void PrintersManager::AddPrinter() {
+    const int32_t c = printersCount;
+    if (c >= AddLimit())
+        return;
+    printersCount = c + 1;
+    if (c < SlotCount() && printers[c]) {
+        printers[c]->SetActive(true);
+        if (PrinterManager* printer = PrinterAt(c))
+            printer->StartWorking();
+    }
+    SaveCountAndUpdateCamera();
+}
+
+bool PrintersManager::CanMerge() const {
+    const int n = SlotCount();
+    std::vector<bool> wasActive(n);
+    std::vector<int32_t> wasValue(n);
+    for (int i = 0; i < n; ++i) {
+        wasActive[i] = IsActive(i);
+        wasValue[i] = wasActive[i] ? GetVal(i) : 0;
+    }
+    const MergePlan plan = PlanMerge(
+        n, [&](int i) { return static_cast<bool>(wasActive[i]); },
+        [&](int i) { return wasValue[i]; });
+    if (plan.slots.empty())
+        return false;
+
+    std::vector<bool> active = wasActive;
+    std::vector<int32_t> values = wasValue;
+    int32_t pool = plan.pool;
+    for (int slot : plan.slots) {
+        if (pool >= 1) {
+            values[slot] = std::min(pool, FULL_VALUE);
+            pool -= values[slot];
+        } else {
+            active[slot] = false;
+            values[slot] = 0;
+        }
+    }
+    if (n > 0 && std::find(active.begin(), active.end(), true) == active.end()) {
+        active[0] = true;
+        values[0] = std::max(values[0], 1);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (active[i] != wasActive[i])
+            return true;
+        if (active[i] && values[i] != wasValue[i])
+            return true;
+    }
+    return false;
+}
+
+void PrintersManager::MergePrinter() {
+    const MergePlan plan = PlanMerge(
+        SlotCount(), [this](int i) { return IsActive(i); }, [this](int i) { return GetVal(i); });
+    int32_t pool = plan.pool;
+    for (int slot : plan.slots) {
+        if (pool >= 1) {
+            const int32_t share = std::min(pool, FULL_VALUE);
+            SetVal(slot, share);
+            pool -= share;
+        } else {
+            ClosePrinter(slot);
+        }
+    }
+    EnsureAtLeastOneActivePrinter();
+    SaveCountAndUpdateCamera();
+}
+
+void PrintersManager::SaveCountAndUpdateCamera() {
+    Vaultkeep::SetInt(PRINTERS_KEY, printersCount);
+    Vaultkeep::Save();
+    UpdateCamerasByCount();
+}
+
+int PrintersManager::CameraIndexFor(int32_t count) {
+    if (count <= 0)
+        return -1;
+    if (count < FIRST_SHARED_VIEW + 1)
+        return count - 1;
+    const int index =
+        FIRST_SHARED_VIEW + (count - FIRST_SHARED_VIEW - 1) / PRINTERS_PER_SHARED_VIEW;
+    return std::min(index, CAMERA_COUNT - 1);
+}
+
+void PrintersManager::UpdateCamerasByCount() {
+    for (auto* cam : cams)
+        if (cam)
+            cam->SetActive(false);
+    const int index = CameraIndexFor(printersCount);
+    if (index >= 0 && index < static_cast<int>(cams.size()) && cams[index])
+        cams[index]->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/system/Vibration.h"
+
+#include "services/haptics/HapticsService.h"
+
+namespace game {
+
+void Vibration::VibrationFunc() {
+    services::HapticsService::Current().PlayPreset(services::HapticPreset::LightImpact);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/system/VibrationManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "game/system/Vibration.h"
+#include "vaultkeep/Vaultkeep.h"
+
+namespace game {
+
+using vaultkeep::Vaultkeep;
+
+namespace {
+constexpr const char* OFF = "Off";
+constexpr const char* ON = "On";
+}  // namespace
+
+void VibrationManager::Awake() {
+    if (!Vaultkeep::HasKey(STATUS_KEY))
+        return;
+    isOff = Vaultkeep::GetString(STATUS_KEY) == OFF;
+    if (line)
+        line->SetActive(isOff);
+}
+
+void VibrationManager::Update() {
+    waitTime += engine::Time::deltaTime();
+}
+
+void VibrationManager::Vibrate() {
+    if (isOff || !(waitTime > MIN_INTERVAL))
+        return;
+    waitTime = 0;
+    Vibration::VibrationFunc();
+}
+
+void VibrationManager::ChangeStatus() {
+    isOff = !isOff;
+    if (line)
+        line->SetActive(isOff);
+    Vaultkeep::SetString(STATUS_KEY, isOff ? OFF : ON);
+    Vaultkeep::Save();
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "sdk/ads/AdsManager.h"
+
+#include "engine/GameObject.h"
+#include "sdk/ads/AdBracketManager.h"
+
+namespace BrevaltSDK::Ads {
+
+AdsManager* AdsManager::Instance = nullptr;
+
+void AdsManager::Awake() {
+    if (Instance && Instance != this) {
+        engine::GameObject::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+}
+
+void AdsManager::Start() {
+    if (Instance != this || !adBracketManager)
+        return;
+    if (adBracketManager->defaultAdBracket)
+        currentAdParameter = adBracketManager->defaultAdBracket->adParameter;
+    adBracketManager->OnAdBracketChanged.Subscribe(lifetime.Bind(
+        [this](std::shared_ptr<AdBracket> adBracket) { OnAdBracketChanged(adBracket); }));
+}
+
+void AdsManager::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void AdsManager::OnAdBracketChanged(const std::shared_ptr<AdBracket>& adBracket) {
+    if (adBracket)
+        currentAdParameter = adBracket->adParameter;
+}
+
+void AdsManager::ToggleAds(bool enable) {
+    ADS_DISABLED = !enable;
+    OnAdsToggled.Invoke(enable);
+}
+
+}  // namespace BrevaltSDK::Ads

@@ -1,0 +1,451 @@
+// The desktop window under a private X server: what it shows, the mouse as the finger, the
+// developer keys, `mintpress play --script` with screenshots, and how a run ends.
+#ifdef MINTPRESS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "WindowDemoScene.h"
+#include "WindowTestSupport.h"
+#include "app/GameApp.h"
+#include "app/sdl/GameWindow.h"
+#include "app/sdl/WindowFrontEnd.h"
+#include "engine/Input.h"
+#include "engine/PlatformPrefs.h"
+#include "engine/SqlitePrefsBackend.h"
+#include "services/SimulatedDevice.h"
+
+// The leak checker's suppressions for this test program (see VirtualDisplay).
+extern "C" const char* __lsan_default_suppressions() {
+    return windowtest::VirtualDisplay::LIBRARY_LEAKS;
+}
+
+namespace {
+
+using windowtest::Picture;
+
+constexpr double FRAME = 1.0 / 60;
+
+app::WindowSettings PhoneWindow() {
+    app::WindowSettings s;
+    s.width = 540;
+    s.height = 960;
+    return s;
+}
+
+// Canvas point -> picture pixel, for a 540 x 960 window (half the canvas).
+int PicX(float canvasX) {
+    return static_cast<int>(canvasX / 2);
+}
+int PicY(float canvasY) {
+    return static_cast<int>((1920 - canvasY) / 2);
+}
+
+Picture::Rgb Byte(engine::Color c) {
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+            static_cast<int>(c.b * 255 + 0.5f)};
+}
+
+// Remembers what the world's pointer did and what the app was told.
+class Probe : public engine::Component {
+  public:
+    void Update() override {
+        if (engine::Input::GetMouseButtonDown(0)) {
+            ++downs;
+            lastDown = engine::Input::mousePosition();
+        }
+    }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    int downs = 0;
+    engine::Vector2 lastDown;
+    std::vector<bool> pauses;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& text, const std::string& type) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
+        if (!j.is_discarded() && j["type"] == type)
+            out.push_back(j);
+    }
+    return out;
+}
+
+struct PlayResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs `mintpress play` in a fresh data folder; stdout and stderr apart.
+PlayResult Play(const std::string& name, const std::string& script, const std::string& args = "",
+                const std::string& environment = "") {
+    const auto dir = windowtest::FreshFolder(name);
+    std::ofstream(dir / "script.txt") << script;
+    const std::string command =
+        std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + environment + " " + MINTPRESS_BIN +
+        " play --data-dir " + (dir / "data").string() + " --script " +
+        (dir / "script.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
+    PlayResult r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(dir / "err.txt");
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowTest, TheDemoSceneLooksLikeItsSceneAndUi) {
+    REQUIRE_X_SERVER();
+    engine::World world;
+    auto scene = demo::Build(world);
+    app::GameWindow window(world, PhoneWindow());
+    scene.sparks->Play();
+    for (int i = 0; i < 3; ++i)
+        window.Frame(FRAME);
+    const auto file = windowtest::ScreenshotFolder() / "demo-scene.png";
+    ASSERT_FALSE(window.Screenshot(file));
+    auto pic = windowtest::ReadPng(file);
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width, 540);
+    ASSERT_EQ(pic->height, 960);
+
+    // The camera's background above the scene, between the slider and the printers.
+    EXPECT_LT(pic->FractionUnlike(20, PicY(1600), 500, 20, Byte(demo::BACKGROUND)), 0.01);
+    // The money bar is dark with its text on it.
+    const int barTop = PicY(1920 - 20), barLeft = PicX(40);
+    const double moneyInk =
+        pic->FractionUnlike(barLeft, barTop + 5, 500 - 2 * barLeft, 60, {24, 24, 24}, 30);
+    EXPECT_GT(moneyInk, 0.03) << "the money text is drawn";
+    EXPECT_LT(moneyInk, 0.6) << "on the dark bar";
+    // The printers: each in its colour, lit, in the middle of the picture.
+    int coloured = 0;
+    for (int y = 300; y < 700; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const auto p = pic->At(x, y);
+            coloured += (p.r > p.g + 60 && p.r > p.b + 60) || (p.g > p.r + 60 && p.g > p.b + 40) ||
+                        (p.b > p.r + 60 && p.b > p.g + 40);
+        }
+    EXPECT_GT(coloured, 500) << "the printer boxes show in their colours";
+    // The disabled button is darker than an enabled one; both carry a caption.
+    auto mean = [&](float cx) {
+        long sum = 0;
+        for (int y = PicY(230); y < PicY(90); ++y)
+            for (int x = PicX(cx - 130); x < PicX(cx + 130); ++x) {
+                auto p = pic->At(x, y);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    EXPECT_LT(mean(880), mean(200) * 0.8);
+    EXPECT_GT(pic->FractionUnlike(PicX(80), PicY(200), 120, 40, Byte(demo::BUTTON), 40), 0.05);
+
+    // A picture of the same moment taken by ImageMagick's reading agrees with ours.
+    if (std::filesystem::exists("/usr/bin/convert")) {
+        const auto p = pic->At(270, PicY(1600));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "540 960 %d,%d,%d", p.r, p.g, p.b);
+        const std::string at = "p{270," + std::to_string(PicY(1600)) + "}";
+        const std::string seen =
+            Shell("/usr/bin/convert " + file.string() + " -format '%w %h %[fx:round(255*" + at +
+                  ".r)],%[fx:round(255*" + at + ".g)],%[fx:round(255*" + at + ".b)]' info: 2>&1");
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(WindowTest, TheMouseIsTheFinger) {
+    REQUIRE_X_SERVER();
+    engine::World world;
+    auto scene = demo::Build(world);
+    auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
+    app::GameWindow window(world, PhoneWindow());
+    int clicks = 0;
+    scene.buttons[0]->onClick.Subscribe([&] { ++clicks; });
+    window.Frame(FRAME);
+
+    // A press on the add_printer button (canvas 200, 160) and on the play field.
+    PushMouse(SDL_MOUSEBUTTONDOWN, PicX(200), PicY(160));
+    window.Frame(FRAME);
+    PushMouse(SDL_MOUSEBUTTONUP, PicX(200), PicY(160));
+    window.Frame(FRAME);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(probe->downs, 1) << "the game sees the pointer too (and asks the UI about it)";
+    EXPECT_NEAR(probe->lastDown.x, 200, 2.5);
+    EXPECT_NEAR(probe->lastDown.y, 160, 2.5);
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, PicX(540), PicY(1000));
+    window.Frame(FRAME);
+    PushMouse(SDL_MOUSEBUTTONUP, PicX(540), PicY(1000));
+    window.Frame(FRAME);
+    EXPECT_EQ(probe->downs, 2);
+    EXPECT_NEAR(probe->lastDown.y, 1000, 2.5);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(WindowTest, TheDeveloperKeys) {
+    REQUIRE_X_SERVER();
+    engine::World world;
+    demo::Build(world);
+    auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
+    auto settings = PhoneWindow();
+    // The S key's picture, taken with the overlay shown, is kept for people to look at.
+    settings.screenshotFolder = windowtest::ScreenshotFolder() / "overlay";
+    std::filesystem::remove_all(settings.screenshotFolder);
+    app::GameWindow window(world, settings);
+    auto& device = services::SimulatedDevice::Current();
+    device.SetNetworkReachable(true);
+    device.SetAdsFill(true);
+    window.Frame(FRAME);
+    auto press = [&](SDL_Keycode key) {
+        PushKey(key);
+        window.Frame(FRAME);
+    };
+
+    EXPECT_FALSE(window.overlayShown());
+    press(SDLK_F1);
+    EXPECT_TRUE(window.overlayShown());
+    bool overlayDrawn = false;
+    for (auto& op : window.lastPainted().ops())
+        overlayDrawn = overlayDrawn || op.text == "network on";
+    EXPECT_TRUE(overlayDrawn);
+
+    press(SDLK_n);
+    EXPECT_FALSE(device.networkReachable());
+    press(SDLK_a);
+    EXPECT_FALSE(device.adsFill("rewarded"));
+    EXPECT_FALSE(device.adsFill("interstitial"));
+    bool statusShown = false;
+    for (auto& op : window.lastPainted().ops())
+        statusShown = statusShown || op.text == "network off";
+    EXPECT_TRUE(statusShown) << "the overlay follows the device";
+
+    const struct {
+        SDL_Keycode key;
+        float timeScale;
+    } speeds[] = {
+        {SDLK_PLUS, 2}, {SDLK_EQUALS, 4}, {SDLK_MINUS, 2}, {SDLK_MINUS, 1}, {SDLK_KP_MINUS, 0.5f}};
+    for (auto& s : speeds) {
+        press(s.key);
+        EXPECT_FLOAT_EQ(world.time().timeScale, s.timeScale);
+    }
+
+    press(SDLK_p);
+    press(SDLK_p);
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+
+    press(SDLK_s);
+    std::vector<std::filesystem::path> shots;
+    for (auto& e : std::filesystem::directory_iterator(settings.screenshotFolder))
+        shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_TRUE(windowtest::ReadPng(shots[0]));
+
+    press(SDLK_F1);
+    EXPECT_FALSE(window.overlayShown());
+    EXPECT_FALSE(window.closeRequested());
+    press(SDLK_ESCAPE);
+    EXPECT_TRUE(window.closeRequested());
+}
+
+TEST(WindowTest, QuitOrClosingTheWindowEndsTheRunAndFlushesSaves) {
+    REQUIRE_X_SERVER();
+    struct Case {
+        const char* what;
+        const char* script;
+        bool closeWindow;
+    };
+    const Case cases[] = {
+        {"quit", "frames 3\nquit\nstate\n", false},
+        {"the window closed", "wait 100\nstate\n", true},
+    };
+    for (const auto& c : cases) {
+        app::AppOptions options;
+        options.dataDir = windowtest::FreshFolder("end") / "data";
+        int code = -1;
+        std::ostringstream out;
+        int64_t frames = 0;
+        {
+            app::GameApp game(options);
+            app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+            engine::PlatformPrefs::SetString(u"window-test", u"unsaved until the end");
+            if (c.closeWindow) {
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            }
+            std::istringstream script(c.script);
+            code = frontEnd.Run(&script);
+            frames = game.world().time().frameCount;
+        }
+        EXPECT_EQ(code, 0) << c.what;
+        EXPECT_TRUE(JsonLines(out.str(), "state").empty()) << c.what << ": the run must end there";
+        EXPECT_LT(frames, 60) << c.what;
+        engine::SqlitePrefsBackend stored(options.dataDir / "prefs.sqlite3");
+        EXPECT_EQ(stored.LoadAll().count(u"window-test"), 1u) << c.what << ": saves flushed";
+    }
+}
+
+TEST(WindowTest, TheWatchdogShowsTheOfflinePanelThenClosesTheWindow) {
+    REQUIRE_X_SERVER();
+    const auto dir = windowtest::FreshFolder("watchdog");
+    auto scene = nlohmann::json::parse(
+        std::ifstream(std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/scene.json"));
+    auto& watchdog = scene["startup"]["internetManager"];
+    watchdog["isInternetCheckerEnabled"] = true;
+    watchdog["checkInterval"] = 0.5;
+    watchdog["gracePeriod"] = 2;
+    std::ofstream(dir / "scene.json") << scene.dump();
+
+    app::AppOptions options;
+    options.dataDir = dir / "data";
+    options.sceneFile = dir / "scene.json";
+    options.deviceFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    const auto online = windowtest::ScreenshotFolder() / "game-online.png";
+    const auto offline = windowtest::ScreenshotFolder() / "game-offline-panel.png";
+    std::ostringstream out;
+    int code = -1;
+    int64_t frames = 0;
+    {
+        app::GameApp game(options);
+        app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+        std::istringstream script("wait 0.5\nscreenshot " + online.string() +
+                                  "\nnetwork off\nwait 1.5\nscreenshot " + offline.string() +
+                                  "\nwait 30\nstate\n");
+        code = frontEnd.Run(&script);
+        frames = game.world().time().frameCount;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(JsonLines(out.str(), "state").empty()) << "the app closed before the script's end";
+    EXPECT_LT(frames, 6 * 60);
+    bool finished = false;
+    for (auto& call : JsonLines(out.str(), "call"))
+        finished = finished || (call["sdk"] == "android" && call["op"] == "finishAndRemoveTask");
+    EXPECT_TRUE(finished);
+
+    auto before = windowtest::ReadPng(online);
+    auto after = windowtest::ReadPng(offline);
+    ASSERT_TRUE(before && after);
+    // The panel's message sits in the middle of the screen, white on the dark panel.
+    const int x0 = PicX(90), y0 = PicY(960 + 200), w = PicX(990) - x0, h = PicY(960 - 200) - y0;
+    EXPECT_GT(after->FractionChanged(*before, x0, y0, w, h), 0.02);
+    int bright = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            auto p = after->At(x, y);
+            bright += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(bright, w * h / 100) << "the offline message is readable";
+}
+
+TEST(WindowTest, PlayRunsTheScriptInTheWindowAndTakesScreenshots) {
+    REQUIRE_X_SERVER();
+    const auto shots = windowtest::ScreenshotFolder();
+    const std::string form = (shots / "game-consent-form.png").string();
+    const std::string loaded = (shots / "game-after-consent.png").string();
+    std::filesystem::remove(form);
+    std::filesystem::remove(loaded);
+    auto r = Play("play",
+                  "frames 2\nstate\nwait 1\nscreenshot " + form +
+                      "\npress consent_accept\nwait 2\nstate\nscreenshot " + loaded + "\n",
+                  "--device config/device/consent-form.json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto states = JsonLines(r.out, "state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["frame"], 2);
+    EXPECT_EQ(states[1]["frame"], 182) << "the same frames of 1/60 s as headless";
+    EXPECT_EQ(states[0]["scene"], 0);
+    EXPECT_FALSE(JsonLines(r.out, "log").empty()) << "the same JSON lines as headless";
+
+    auto formShot = windowtest::ReadPng(form);
+    auto loadedShot = windowtest::ReadPng(loaded);
+    ASSERT_TRUE(formShot && loadedShot);
+    for (auto* pic : {&*formShot, &*loadedShot}) {
+        EXPECT_EQ(pic->width * 16, pic->height * 9) << "phone-shaped";
+        // The whole canvas is painted: the game's view, not the window's black bars.
+        EXPECT_GT(pic->FractionUnlike(0, 0, pic->width, 2, {0, 0, 0}, 2), 0.99);
+        EXPECT_GT(pic->FractionUnlike(0, pic->height - 2, pic->width, 2, {0, 0, 0}, 2), 0.99);
+    }
+    // The form: a light page with its blue consent button; gone once accepted.
+    const int w = formShot->width, h = formShot->height;
+    EXPECT_LT(formShot->FractionUnlike(w / 10, h / 20, w * 8 / 10, h / 20, {247, 247, 247}, 10),
+              0.05);
+    const auto button = formShot->At(w / 2 - w / 4, h / 2 + h * 350 / 1920);
+    EXPECT_GT(button.b, button.r + 60) << "the consent button";
+    EXPECT_GT(loadedShot->FractionChanged(*formShot, 0, 0, w, h), 0.5);
+}
+
+TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::string args, environment;
+        int exitCode;
+        const char* message;  // in the error line, or on stderr for a setting
+        bool needsX;
+    };
+    const Case cases[] = {
+        {"no file", "frames 1\nscreenshot\n", "", "", 2, "screenshot: takes one file name", true},
+        {"not png", "screenshot shot.jpg\n", "", "", 2, "is not a .png file name", true},
+        {"shared table", "fly\n", "", "", 2, "unknown command \"fly\"", true},
+        {"no font", "quit\n", "--font /nowhere/font.ttf", "", 1, "/nowhere/font.ttf", false},
+        {"no display", "quit\n", "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", 1,
+         "cannot open a window", false},
+    };
+    for (const auto& c : cases) {
+        if (c.needsX && !windowtest::VirtualDisplay::Get().ok())
+            continue;
+        auto r = Play("errors", c.script, c.args, c.environment);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.err;
+        if (c.exitCode == 2) {
+            auto errors = JsonLines(r.out, "error");
+            ASSERT_EQ(errors.size(), 1u) << c.what;
+            EXPECT_NE(errors[0]["text"].get<std::string>().find(c.message), std::string::npos)
+                << errors[0];
+        } else {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        }
+    }
+}
+
+#endif  // MINTPRESS_WINDOW

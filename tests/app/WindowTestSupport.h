@@ -1,0 +1,258 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sdl/PngEncoder.h"
+
+namespace windowtest {
+
+// ------------------------------------------------------------------ pictures
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    struct Rgb {
+        int r, g, b;
+    };
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Pixels in a box (left, top, width, height in picture pixels) unlike `colour`.
+    double FractionUnlike(int x0, int y0, int w, int h, Rgb colour, int tolerance = 12) const {
+        int unlike = 0, total = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const Rgb p = At(x, y);
+                ++total;
+                if (std::abs(p.r - colour.r) > tolerance || std::abs(p.g - colour.g) > tolerance ||
+                    std::abs(p.b - colour.b) > tolerance)
+                    ++unlike;
+            }
+        return total ? static_cast<double>(unlike) / total : 0;
+    }
+    // Pixels of a box that differ between two pictures of the same size.
+    double FractionChanged(const Picture& other, int x0, int y0, int w, int h) const {
+        int changed = 0, total = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const Rgb a = At(x, y), b = other.At(x, y);
+                ++total;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24)
+                    ++changed;
+            }
+        return total ? static_cast<double>(changed) / total : 0;
+    }
+};
+
+inline uint32_t BigEndian(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Reads the PNG files the window writes (RGB, stored deflate blocks), checking every CRC
+// and the Adler-32 of the image data. Fails the test on anything else.
+inline std::optional<Picture> ReadPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
+        ADD_FAILURE() << file << ": not a PNG file";
+        return std::nullopt;
+    }
+    Picture pic;
+    std::vector<uint8_t> z;
+    bool ended = false;
+    for (size_t at = 8; at + 12 <= bytes.size() && !ended;) {
+        const uint32_t length = BigEndian(&bytes[at]);
+        if (at + 12 + length > bytes.size())
+            break;
+        const std::string type(bytes.begin() + at + 4, bytes.begin() + at + 8);
+        const uint8_t* data = &bytes[at + 8];
+        if (app::PngEncoder::Crc32(&bytes[at + 4], length + 4) != BigEndian(data + length)) {
+            ADD_FAILURE() << file << ": bad CRC on chunk " << type;
+            return std::nullopt;
+        }
+        if (type == "IHDR") {
+            pic.width = static_cast<int>(BigEndian(data));
+            pic.height = static_cast<int>(BigEndian(data + 4));
+            if (data[8] != 8 || data[9] != 2 || data[12] != 0) {
+                ADD_FAILURE() << file << ": not 8-bit RGB without interlace";
+                return std::nullopt;
+            }
+        } else if (type == "IDAT") {
+            z.insert(z.end(), data, data + length);
+        } else if (type == "IEND") {
+            ended = true;
+        }
+        at += 12 + length;
+    }
+    if (!ended || pic.width <= 0 || z.size() < 6) {
+        ADD_FAILURE() << file << ": incomplete PNG";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> raw;
+    size_t at = 2;
+    for (bool last = false; !last;) {
+        if (at + 5 > z.size() || (z[at] & 0x06) != 0) {
+            ADD_FAILURE() << file << ": expected stored deflate blocks";
+            return std::nullopt;
+        }
+        last = z[at] & 1;
+        const size_t n = z[at + 1] | (z[at + 2] << 8);
+        const size_t complement = z[at + 3] | (z[at + 4] << 8);
+        if ((complement ^ 0xFFFF) != n || at + 5 + n > z.size()) {
+            ADD_FAILURE() << file << ": damaged stored block";
+            return std::nullopt;
+        }
+        raw.insert(raw.end(), z.begin() + at + 5, z.begin() + at + 5 + n);
+        at += 5 + n;
+    }
+    if (at + 4 > z.size() ||
+        app::PngEncoder::Adler32(raw.data(), raw.size()) != BigEndian(&z[at])) {
+        ADD_FAILURE() << file << ": bad Adler-32";
+        return std::nullopt;
+    }
+    const size_t row = static_cast<size_t>(pic.width) * 3;
+    if (raw.size() != (row + 1) * pic.height) {
+        ADD_FAILURE() << file << ": image data of the wrong size";
+        return std::nullopt;
+    }
+    for (int y = 0; y < pic.height; ++y) {
+        if (raw[y * (row + 1)] != 0) {
+            ADD_FAILURE() << file << ": unexpected scanline filter";
+            return std::nullopt;
+        }
+        pic.rgb.insert(pic.rgb.end(), raw.begin() + y * (row + 1) + 1,
+                       raw.begin() + (y + 1) * (row + 1));
+    }
+    return pic;
+}
+
+// ------------------------------------------------------------------ X server
+
+// A private Xvfb for this test process (DISPLAY points at it while it lives). It dies with
+// the process even when the test crashes.
+class VirtualDisplay {
+  public:
+    static VirtualDisplay& Get() {
+        static VirtualDisplay display;
+        return display;
+    }
+    bool ok() const { return pid > 0; }
+    const std::string& why() const { return failure; }
+
+    ~VirtualDisplay() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+  private:
+    VirtualDisplay() {
+        // Software drawing: the same pixels on every machine, and no GL driver loaded.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "software", 1);
+        SuppressLibraryLeaksInChildren();
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            failure = "no pipe";
+            return;
+        }
+        const pid_t parent = ::getpid();
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            ::close(fds[0]);
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            failure = "cannot fork";
+            ::close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.empty()) {
+            failure = "Xvfb did not start (install xvfb)";
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+            return;
+        }
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    // Under the leak checker, SDL's one D-Bus connection (made when its X11 video starts)
+    // is still held at exit; the programs the tests start are told to let it be.
+    static void SuppressLibraryLeaksInChildren() {
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("mintpress-window-" + std::to_string(::getpid()) + ".supp");
+        std::ofstream(file) << LIBRARY_LEAKS;
+        std::string options = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
+        options += (options.empty() ? "" : ":") + std::string("suppressions=") + file.string();
+        ::setenv("LSAN_OPTIONS", options.c_str(), 1);
+    }
+
+    pid_t pid = -1;
+    std::string failure;
+
+  public:
+    static constexpr const char* LIBRARY_LEAKS = "leak:libdbus-1.so\n";
+};
+
+#define REQUIRE_X_SERVER()                                                                \
+    do {                                                                                  \
+        if (!::windowtest::VirtualDisplay::Get().ok())                                    \
+            GTEST_SKIP() << "no X server: " << ::windowtest::VirtualDisplay::Get().why(); \
+    } while (0)
+
+// ------------------------------------------------------------------ files
+
+// Where the window tests leave their pictures: <build>/screenshots/window.
+inline std::filesystem::path ScreenshotFolder() {
+    const auto folder =
+        std::filesystem::path(MINTPRESS_BIN).parent_path().parent_path() / "screenshots" / "window";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline std::filesystem::path FreshFolder(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("mintpress-window-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace windowtest
