@@ -11,7 +11,7 @@ bool IsLow(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-void AppendCodePoint(std::string& out, char32_t cp) {
+void AppendCodePointBytes(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -40,7 +40,7 @@ void AppendUnits(std::u16string& out, char32_t cp) {
 }
 
 // Decodes one sequence at bytes[i]; returns its length, 0 when malformed.
-size_t DecodeOne(std::string_view bytes, size_t i, char32_t& cp) {
+size_t DecodeSequence(std::string_view bytes, size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     size_t len;
     char32_t min;
@@ -71,6 +71,14 @@ size_t DecodeOne(std::string_view bytes, size_t i, char32_t& cp) {
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    AppendCodePointBytes(out, codePoint);
+}
+
+size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& codePoint) {
+    return i < bytes.size() ? DecodeSequence(bytes, i, codePoint) : 0;
+}
+
 std::string ToUtf8(std::u16string_view units) {
     std::string out;
     out.reserve(units.size());
@@ -78,10 +86,10 @@ std::string ToUtf8(std::u16string_view units) {
         const char16_t u = units[i];
         if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
             const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            AppendCodePoint(out, cp);
+            AppendCodePointBytes(out, cp);
             ++i;
         } else {
-            AppendCodePoint(out, u);
+            AppendCodePointBytes(out, u);
         }
     }
     return out;
@@ -92,7 +100,7 @@ std::optional<std::u16string> TryFromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
         char32_t cp;
-        const size_t len = DecodeOne(bytes, i, cp);
+        const size_t len = DecodeSequence(bytes, i, cp);
         if (len == 0)
             return std::nullopt;
         AppendUnits(out, cp);
@@ -106,7 +114,7 @@ std::u16string FromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
         char32_t cp;
-        const size_t len = DecodeOne(bytes, i, cp);
+        const size_t len = DecodeSequence(bytes, i, cp);
         if (len == 0) {
             out += u'\uFFFD';
             ++i;

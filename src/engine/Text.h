@@ -15,6 +15,11 @@ std::u16string FromUtf8(std::string_view bytes);
 // Decodes generalised UTF-8; nullopt on any malformed byte sequence.
 std::optional<std::u16string> TryFromUtf8(std::string_view bytes);
 
+// Appends one code point, or a lone surrogate, in its (generalised) UTF-8 form.
+void AppendUtf8(std::string& out, char32_t codePoint);
+// Decodes the sequence at bytes[i], surrogates included; its length, 0 when malformed.
+size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& codePoint);
+
 // True when every surrogate is part of a pair.
 bool IsWellFormedUtf16(std::u16string_view units);
 

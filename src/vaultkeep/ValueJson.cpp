@@ -58,49 +58,6 @@ void AppendUnitEscape(std::string& out, unsigned unit) {
         out += HEX[(unit >> shift) & 0xF];
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Length of the UTF-8 sequence at text[i] (surrogates allowed), 0 when malformed.
-size_t SequenceLength(std::string_view text, size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    size_t len;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > text.size())
-        return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return cp >= min && cp <= 0x10FFFF ? len : 0;
-}
-
 bool ParseHex4(std::string_view text, size_t pos, unsigned& unit) {
     if (pos + 4 > text.size())
         return false;
@@ -282,9 +239,9 @@ bool JsonReader::ReadString(std::string& out) {
                 if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos, 2) == "\\u" &&
                     ParseHex4(text, pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
                     pos += 6;
-                    AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    engine::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 } else {
-                    AppendUtf8(out, unit);  // a lone surrogate keeps its three-byte form
+                    engine::AppendUtf8(out, unit);  // a lone surrogate keeps its three-byte form
                 }
                 break;
             }
@@ -403,7 +360,7 @@ void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
                 run += 2;
                 continue;
             }
-            len = SequenceLength(value, run, cp);
+            len = engine::DecodeUtf8(value, run, cp);
             if (len == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
                 break;
             run += len;
