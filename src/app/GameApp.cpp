@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "services/ServiceOutbox.h"
 
 namespace app {
 
@@ -74,6 +75,8 @@ GameApp::GameApp(AppOptions options)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
     engine::Application::SetPersistentDataPath(dataFolder);
+    // Every event the simulated attribution and analytics services receive lands here.
+    services::ServiceOutbox::Open(dataFolder / "outbox");
     if (options.inMemoryPrefs) {
         engine::PlatformPrefs::Install(
             std::make_shared<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>()));

@@ -13,7 +13,8 @@ void SetWait(Routine::Handle h, RoutineWait::Kind kind, double until = 0,
 }  // namespace
 
 std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
-    awaiting.promise().wait = RoutineWait{RoutineWait::Kind::Child};
+    awaiting.promise().wait = RoutineWait{};
+    awaiting.promise().wait.kind = RoutineWait::Kind::Child;
     awaiting.promise().child = handle;
     handle.promise().parent = awaiting;
     return handle;

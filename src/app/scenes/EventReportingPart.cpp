@@ -5,7 +5,6 @@
 #include "sdk/attribution/BrevaltAttributionEvents.h"
 #include "sdk/attribution/LtvCollector.h"
 #include "sdk/events/BrevaltSDKEventsManager.h"
-#include "services/ServiceOutbox.h"
 
 namespace app {
 
@@ -34,7 +33,6 @@ void LoadEventTokens(const ConfigFile& product) {
 
 void BuildEventReporting(engine::World& world, const SceneContext& context) {
     LoadEventTokens(context.product);
-    services::ServiceOutbox::Open(engine::Application::persistentDataPath() + "/outbox");
 
     // The attribution half lives on the manager's object, so it survives scene loads too.
     auto* events = world.CreateObject("BrevaltSDKEventsManager");
