@@ -37,7 +37,7 @@ TEST_F(BannerAdManagerTest, TheBannerIsMadeAtTheBottomCentreAndShowsOnceLoaded) 
 }
 
 TEST_F(BannerAdManagerTest, ACustomSizeIsPassedAndLogged) {
-    auto s = Loaded([](adstest::AdStack& s) {
+    Loaded([](adstest::AdStack& s) {
         s.banner->defaultBannerSize = false;
         s.banner->bannerSizeWidth = 728;
         s.banner->bannerSizeHeight = 90;
