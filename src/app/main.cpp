@@ -56,8 +56,7 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
 }
 
 #ifdef MINTPRESS_WINDOW
-int RunWindow(const CommonOptions& common, const std::string& scriptPath,
-              const std::string& font) {
+int RunWindow(const CommonOptions& common, const std::string& scriptPath, const std::string& font) {
     std::ifstream file;
     std::istream* script = nullptr;
     if (scriptPath == "-") {

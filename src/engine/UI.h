@@ -17,6 +17,10 @@ class RectTransform : public Component {
     Vector2 anchor{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
+    // Among UI trees (a RectTransform without a RectTransform above it), those with a higher
+    // order are drawn over lower ones and take the pointer first; equal orders keep
+    // creation order. Ignored below the top of a tree.
+    int sortingOrder = 0;
 
     struct Rect {
         float x, y, width, height;  // bottom-left corner and size

@@ -337,9 +337,19 @@ TEST(WindowUiPointerTest, TheTopmostGraphicTakesThePress) {
     auto* panel = demo::UiObject(world, "OfflinePanel", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     auto* image = panel->AddComponent<engine::Image>();
     EXPECT_EQ(app::UiPointerRouter::ButtonAt(world, {200, 160}), nullptr);
-    // ...unless it does not catch the pointer.
+    // ...unless it does not catch the pointer, or its tree sorts under the buttons'.
     image->raycastTarget = false;
     EXPECT_EQ(app::UiPointerRouter::ButtonAt(world, {200, 160}), scene.buttons[0]);
+    image->raycastTarget = true;
+    panel->GetComponent<engine::RectTransform>()->sortingOrder = -1;
+    EXPECT_EQ(app::UiPointerRouter::ButtonAt(world, {200, 160}), scene.buttons[0]);
+    // An earlier tree sorted higher covers later ones: the money bar moved onto button 0.
+    auto* bar =
+        scene.money->transform()->parent()->gameObject()->GetComponent<engine::RectTransform>();
+    bar->anchor = {0, 0};
+    bar->anchoredPosition = {200, 160};
+    bar->sortingOrder = 1;
+    EXPECT_EQ(app::UiPointerRouter::ButtonAt(world, {200, 160}), nullptr);
 
     // A button that goes away between press and release gets nothing more.
     app::UiPointerRouter router;
@@ -474,9 +484,17 @@ TEST(WindowScenePainterTest, BurstsShowBrieflyAndLabelsFollowTheirObject) {
     EXPECT_NEAR(label->rect.y, 960, 0.5);
     EXPECT_FLOAT_EQ(label->fontSize, 50);
 
+    // A burst shows over the scene, even behind a nearer box.
+    auto* cover = demo::Box(w.world, "Cover", {0, 0, 3}, {1, 1, 1}, {0, 0, 1, 1});
     sparks->Play();
     w.world.Step(0.2);
-    EXPECT_FALSE(OfKind(paint(), DrawOp::Kind::Polygon).empty());
+    list = paint();
+    const auto polygons = OfKind(list, DrawOp::Kind::Polygon);
+    ASSERT_GT(polygons.size(), 1u);
+    EXPECT_EQ(polygons.front()->color.r, 0) << "the (blue) box first";
+    EXPECT_GT(polygons.front()->color.b, 0);
+    EXPECT_GT(polygons.back()->color.r, 0.9f) << "sparks last";
+    cover->SetActive(false);
     w.world.Step(0.5);
     EXPECT_TRUE(OfKind(paint(), DrawOp::Kind::Polygon).empty()) << "the burst is over";
 

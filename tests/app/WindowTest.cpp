@@ -378,7 +378,7 @@ TEST(WindowTest, TheWatchdogShowsTheOfflinePanelThenClosesTheWindow) {
     EXPECT_GT(bright, w * h / 100) << "the offline message is readable";
 }
 
-TEST(WindowTest, PlayRunsTheScriptInTheWindowAndTakesScreenshots) {
+TEST(WindowTest, PlayShowsTheConsentFormUntilItIsAnswered) {
     REQUIRE_X_SERVER();
     const auto shots = windowtest::ScreenshotFolder();
     const std::string form = (shots / "game-consent-form.png").string();
@@ -413,6 +413,58 @@ TEST(WindowTest, PlayRunsTheScriptInTheWindowAndTakesScreenshots) {
     const auto button = formShot->At(w / 2 - w / 4, h / 2 + h * 350 / 1920);
     EXPECT_GT(button.b, button.r + 60) << "the consent button";
     EXPECT_GT(loadedShot->FractionChanged(*formShot, 0, 0, w, h), 0.5);
+}
+
+TEST(WindowTest, PlayTakesScreenshotsOfTheGameAsItIsPlayed) {
+    REQUIRE_X_SERVER();
+    const auto folder = windowtest::ScreenshotFolder();
+    const std::string shot[3] = {(folder / "game-after-loading.png").string(),
+                                 (folder / "game-after-buying-a-printer.png").string(),
+                                 (folder / "game-reward-window.png").string()};
+    for (auto& f : shot)
+        std::filesystem::remove(f);
+    std::string script = "wait 1.5\nstate\nscreenshot " + shot[0] + "\n";
+    for (int i = 0; i < 12; ++i)
+        script += "tap\n";
+    // The reward window is offered 25 s after the game scene starts.
+    script += "press add_printer\nwait 0.5\nstate\nscreenshot " + shot[1] +
+              "\nwait 24\nstate\nscreenshot " + shot[2] + "\npress reward_close\nwait 0.5\nstate\n";
+    auto r = Play("game", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto states = JsonLines(r.out, "state");
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0]["scene"], 1) << "loaded";
+    EXPECT_EQ(states[1]["printersCount"], 2);
+    EXPECT_EQ(states[2]["rewardWindow"]["open"], true);
+    EXPECT_EQ(states[3]["rewardWindow"]["open"], false);
+
+    std::optional<Picture> pics[3];
+    for (int i = 0; i < 3; ++i) {
+        pics[i] = windowtest::ReadPng(shot[i]);
+        ASSERT_TRUE(pics[i]) << shot[i];
+        ASSERT_EQ(pics[i]->width, 540);
+        ASSERT_EQ(pics[i]->height, 960);
+    }
+    // Regions of a 540 x 960 picture: the money text at the top, the play field, the
+    // button bar at the bottom.
+    struct Box {
+        int x, y, w, h;
+    };
+    const Box money{150, 10, 240, 90}, field{40, 300, 460, 420}, bar{0, 815, 540, 135},
+        printerButton{10, 820, 100, 125};
+    auto changed = [&](int a, int b, Box r) {
+        return pics[b]->FractionChanged(*pics[a], r.x, r.y, r.w, r.h);
+    };
+    const auto background = pics[0]->At(5, 770);
+    EXPECT_GT(pics[0]->FractionUnlike(bar.x, bar.y, bar.w, bar.h, background), 0.5)
+        << "the upgrade buttons";
+    EXPECT_GT(pics[0]->FractionUnlike(money.x, money.y, money.w, money.h, background), 0.01)
+        << "the money text";
+    EXPECT_GT(changed(0, 1, field), 0.03) << "a second printer";
+    EXPECT_GT(changed(0, 1, money), 0.005) << "money spent and earned";
+    EXPECT_GT(changed(0, 1, printerButton), 0.005) << "the printer button's new count and price";
+    EXPECT_GT(changed(1, 2, field), 0.3) << "the reward window over the play field";
+    EXPECT_LT(changed(1, 2, printerButton), 0.005) << "the window leaves the button bar uncovered";
 }
 
 TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {

@@ -202,7 +202,7 @@ class MeshPass {
         DisplayList burst;
         AddParticleBurst(burst, view.Project(c), radius, radius * 0.12f, color, progress,
                          ParticleBurstSeed(object->name(), particles.playCount));
-        groups.push_back({c.z, c.z, burst.ops()});
+        bursts.push_back({c.z, c.z, burst.ops()});
     }
 
     void Emit(DisplayList& list) {
@@ -214,6 +214,11 @@ class MeshPass {
                          });
         for (auto& g : groups)
             list.Append(g.ops);
+        // Bursts are feedback (a tap, a stamp): they show over the scene, not behind a box.
+        std::stable_sort(bursts.begin(), bursts.end(),
+                         [](const DepthGroup& a, const DepthGroup& b) { return a.mean > b.mean; });
+        for (auto& b : bursts)
+            list.Append(b.ops);
     }
 
   private:
@@ -322,6 +327,7 @@ class MeshPass {
 
     const View& view;
     std::vector<DepthGroup> groups;
+    std::vector<DepthGroup> bursts;
 };
 
 struct Label {

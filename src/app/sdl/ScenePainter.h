@@ -10,8 +10,9 @@ namespace app {
 // background, then every visible Renderer's mesh with its object's world transform, flat
 // shaded in its material's colour and sorted far to near (a painter's sort, enough for
 // scenes of separate boxes), with moving stripes wherever a material has a "_MainTex"
-// offset; ParticleSystem bursts for a moment after Play(); then world-space labels (a
-// Text on an object without a RectTransform) at their object's position, in screen pixels.
+// offset; then ParticleSystem bursts, over the meshes, for a moment after Play(); then
+// world-space labels (a Text on an object without a RectTransform) at their object's
+// position, in screen pixels.
 class ScenePainter {
   public:
     // The camera the scene is seen through: the first active, enabled one; null if none.

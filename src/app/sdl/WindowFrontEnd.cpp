@@ -13,8 +13,7 @@ WindowSettings WithScreenshotFolder(WindowSettings settings, const GameApp& app)
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings)
-    : app(app),
-      scriptRunner(app, out, settings.framesPerSecond),
+    : scriptRunner(app, out, settings.framesPerSecond),
       gameWindow(app.world(), WithScreenshotFolder(std::move(settings), app)) {
     scriptRunner.SetFrameStepper([this](double seconds) {
         gameWindow.Frame(seconds);

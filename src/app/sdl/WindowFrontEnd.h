@@ -26,7 +26,6 @@ class WindowFrontEnd {
     GameWindow& window() { return gameWindow; }
 
   private:
-    GameApp& app;
     HeadlessRunner scriptRunner;
     GameWindow gameWindow;
 };
