@@ -118,6 +118,8 @@ SimSummary Simulator::Run(std::ostream* progress) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
 
+    if (options.prepare)
+        options.prepare(app);
     app.Start();
     rows.clear();
     double nextSample = 60, lastMoney = 0, nextProgress = 2;

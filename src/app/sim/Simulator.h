@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct SimOptions {
     unsigned seed = 1;
     int fps = 60;
     AppOptions app;  // an empty data folder means a fresh temporary one
+    // Runs once the save store is open and before the first scene, e.g. to seed a save.
+    std::function<void(GameApp&)> prepare;
 };
 
 struct SimSummary {
