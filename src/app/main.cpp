@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         "                               consent_accept consent_decline\n"
         "  network on|off               the simulated device's reachability\n"
         "  ads fill on|off              whether the simulated ad network fills\n"
+        "  ads on|off                   the game's ads switch (interstitials and banner)\n"
         "  ad interstitial|rewarded|banner reward|close|click|fail-show\n"
         "  pause | resume | quit        application pause notifications, quitting\n"
         "  timescale X                  the engine's time scale\n"
