@@ -1,6 +1,6 @@
 #include "app/headless/AdCommands.h"
+#include "app/headless/StateJson.h"
 
-#include <charconv>
 
 #include "app/headless/HeadlessRunner.h"
 #include "engine/GameObject.h"
@@ -18,15 +18,6 @@ namespace {
 
 using services::SimulatedMediationAds;
 
-// The shortest digits that read back as the same float, as a JSON number.
-double Shortest(float value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double out = value;
-    std::from_chars(buffer, end, out);
-    return out;
-}
-
 std::string ShownText(const engine::Text* text) {
     return text && text->gameObject()->activeInHierarchy() ? text->text : std::string();
 }
@@ -36,7 +27,7 @@ void ReportBoost(nlohmann::ordered_json& state, GameApp& app) {
     if (!boost)
         return;
     state["boost"] = {{"running", boost->isDouble},
-                      {"timeValue", Shortest(boost->timeValue)},
+                      {"timeValue", ShortestFloat(boost->timeValue)},
                       {"text", ShownText(boost->txt)},
                       {"clickPending", boost->isClick},
                       {"interactable", boost->thisButton && boost->thisButton->interactable}};
@@ -47,7 +38,7 @@ void ReportRewardWindow(nlohmann::ordered_json& state, GameApp& app) {
     if (!window)
         return;
     state["rewardWindow"] = {{"open", window->IsOpen()},
-                             {"price", Shortest(window->price)},
+                             {"price", ShortestFloat(window->price)},
                              {"text", window->moneyText ? window->moneyText->text : ""}};
 }
 
@@ -69,8 +60,9 @@ void ReportAds(nlohmann::ordered_json& state, GameApp& app) {
     nlohmann::ordered_json fields;
     fields["disabled"] = ads->ADS_DISABLED;
     fields["interstitialTimer"] =
-        interstitial ? nlohmann::ordered_json(Shortest(interstitial->GetNextInterstitialTimer()))
-                     : nlohmann::ordered_json();
+        interstitial
+            ? nlohmann::ordered_json(ShortestFloat(interstitial->GetNextInterstitialTimer()))
+            : nlohmann::ordered_json();
     fields["preIntTimerPassed"] = interstitial && interstitial->PreInterstitialTimerPassed();
     fields["rewardedAvailable"] = units && adScene && SimulatedReady(units->GetCurrentRewardedAd());
     fields["interstitialReady"] = units && SimulatedReady(units->GetCurrentInterstitialAd());

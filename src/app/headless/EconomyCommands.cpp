@@ -1,6 +1,6 @@
 #include "app/headless/EconomyCommands.h"
+#include "app/headless/StateJson.h"
 
-#include <charconv>
 
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/Script.h"
@@ -25,15 +25,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The shortest digits that read back as the same float, as a JSON number.
-double Shortest(float value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double out = value;
-    std::from_chars(buffer, end, out);
-    return out;
-}
-
 Json TextOf(const engine::Text* text) {
     return text ? Json(text->text) : Json();
 }
@@ -48,14 +39,14 @@ Json PrinterState(const game::PrinterManager& p) {
     j["id"] = p.id;
     j["active"] = p.gameObject()->activeSelf();
     j["value"] = p.value;
-    j["timer"] = Shortest(p.timer);
+    j["timer"] = ShortestFloat(p.timer);
     j["text"] = TextOf(p.txt);
     return j;
 }
 
 Json ButtonState(const game::UpgradeButton& b, bool hasInfo, bool hasMax) {
     Json j;
-    j["price"] = Shortest(b.price);
+    j["price"] = ShortestFloat(b.price);
     j["priceText"] = TextOf(b.priceText);
     j["infoText"] = hasInfo ? TextOf(b.infoText) : Json();
     j["interactable"] = b.button && b.button->interactable;
@@ -65,9 +56,9 @@ Json ButtonState(const game::UpgradeButton& b, bool hasInfo, bool hasMax) {
 
 void ReportEconomy(Json& state, GameApp& app) {
     if (auto* bank = Find<game::Bank>(app)) {
-        state["money"] = Shortest(bank->money);
+        state["money"] = ShortestFloat(bank->money);
         state["moneyText"] = TextOf(bank->moneyText);
-        state["income"] = Shortest(bank->income);
+        state["income"] = ShortestFloat(bank->income);
         state["isDouble"] = bank->isDouble;
     }
     if (auto* row = Find<game::PrintersManager>(app)) {
@@ -109,7 +100,7 @@ void ReportLoading(Json& state, GameApp& app) {
     if (!loader && !counter)
         return;
     Json loading;
-    loading["bar"] = loader && loader->bar ? Json(Shortest(loader->bar->value())) : Json();
+    loading["bar"] = loader && loader->bar ? Json(ShortestFloat(loader->bar->value())) : Json();
     loading["text"] = counter ? TextOf(counter->_tmp) : Json();
     state["loading"] = std::move(loading);
 }

@@ -1,6 +1,6 @@
 #include "app/headless/LevelCommands.h"
+#include "app/headless/StateJson.h"
 
-#include <charconv>
 
 #include "app/headless/HeadlessRunner.h"
 #include "engine/UI.h"
@@ -11,27 +11,18 @@ namespace app {
 
 namespace {
 
-// The shortest digits that read back as the same float, as a JSON number.
-double Shortest(float value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double out = value;
-    std::from_chars(buffer, end, out);
-    return out;
-}
-
 void ReportLevel(nlohmann::ordered_json& state, GameApp& app) {
     auto* levels = app.world().FindFirstObjectByType<game::LevelManager>();
     if (!levels)
         return;
     nlohmann::ordered_json level;
     level["current"] = levels->CurrentLevel();
-    level["duration"] = Shortest(levels->CurrentLevelDuration());
-    level["remaining"] = Shortest(levels->RemainingTime());
+    level["duration"] = ShortestFloat(levels->CurrentLevelDuration());
+    level["remaining"] = ShortestFloat(levels->RemainingTime());
     level["text"] = levels->levelText ? nlohmann::ordered_json(levels->levelText->text)
                                       : nlohmann::ordered_json();
     level["paused"] = levels->isPause;
-    level["progress"] = Shortest(levels->Progress());
+    level["progress"] = ShortestFloat(levels->Progress());
     state["level"] = std::move(level);
 }
 
