@@ -376,6 +376,14 @@ TEST(WindowTest, TheWatchdogShowsTheOfflinePanelThenClosesTheWindow) {
             bright += p.r > 200 && p.g > 200 && p.b > 200;
         }
     EXPECT_GT(bright, w * h / 100) << "the offline message is readable";
+    // The game's button bar stays under the panel.
+    int lit = 0;
+    for (int y = 820; y < 950; ++y)
+        for (int x = 0; x < after->width; ++x) {
+            auto p = after->At(x, y);
+            lit += p.r + p.g + p.b > 3 * 100;
+        }
+    EXPECT_LT(lit, after->width * 130 / 200) << "the panel draws over the HUD";
 }
 
 TEST(WindowTest, PlayShowsTheConsentFormUntilItIsAnswered) {
@@ -410,6 +418,13 @@ TEST(WindowTest, PlayShowsTheConsentFormUntilItIsAnswered) {
     const int w = formShot->width, h = formShot->height;
     EXPECT_LT(formShot->FractionUnlike(w / 10, h / 20, w * 8 / 10, h / 20, {247, 247, 247}, 10),
               0.05);
+    int ink = 0;  // the title is dark on the light page
+    for (int y = h * 140 / 960; y < h * 220 / 960; ++y)
+        for (int x = w / 10; x < w * 9 / 10; ++x) {
+            auto p = formShot->At(x, y);
+            ink += p.r + p.g + p.b < 3 * 90;
+        }
+    EXPECT_GT(ink, w * h / 400) << "the form's text is readable";
     const auto button = formShot->At(w / 2 - w / 4, h / 2 + h * 350 / 1920);
     EXPECT_GT(button.b, button.r + 60) << "the consent button";
     EXPECT_GT(loadedShot->FractionChanged(*formShot, 0, 0, w, h), 0.5);
@@ -465,6 +480,77 @@ TEST(WindowTest, PlayTakesScreenshotsOfTheGameAsItIsPlayed) {
     EXPECT_GT(changed(0, 1, printerButton), 0.005) << "the printer button's new count and price";
     EXPECT_GT(changed(1, 2, field), 0.3) << "the reward window over the play field";
     EXPECT_LT(changed(1, 2, printerButton), 0.005) << "the window leaves the button bar uncovered";
+}
+
+TEST(WindowTest, SimulatedAdsAreDrawnAsTheUserMeetsThem) {
+    REQUIRE_X_SERVER();
+    const auto folder = windowtest::ScreenshotFolder();
+    const std::string shot[6] = {(folder / "ad-banner.png").string(),
+                                 (folder / "ad-rewarded-countdown.png").string(),
+                                 (folder / "ad-rewarded-later.png").string(),
+                                 (folder / "ad-interstitial.png").string(),
+                                 (folder / "ad-interstitial-closed.png").string(),
+                                 (folder / "ad-rewarded-granted.png").string()};
+    for (auto& f : shot)
+        std::filesystem::remove(f);
+    // The rewarded ad is bought at 3 s; the first interstitial comes 70 game seconds into its
+    // countdown, sped up here (ads keep real time).
+    const std::string script =
+        "wait 3\nscreenshot " + shot[0] + "\npress double_income\nwait 0.5\nscreenshot " + shot[1] +
+        "\nwait 2\nscreenshot " + shot[2] + "\nad rewarded reward\nwait 0.2\nscreenshot " +
+        shot[5] + "\npress ad_close\ntimescale 10\nwait 6.6\ntimescale 1\nwait 0.5\nscreenshot " +
+        shot[3] + "\npress ad_close\nwait 0.5\nscreenshot " + shot[4] + "\n";
+    auto r = Play("ads", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<Picture> pics[6];
+    for (int i = 0; i < 6; ++i) {
+        pics[i] = windowtest::ReadPng(shot[i]);
+        ASSERT_TRUE(pics[i]) << shot[i];
+        ASSERT_EQ(pics[i]->width, 540);
+        ASSERT_EQ(pics[i]->height, 960);
+    }
+    const auto& banner = *pics[0];
+    const Picture::Rgb strip{237, 237, 245}, page{15, 15, 23}, closeButton{217, 217, 224};
+    // A 960 x 150 strip (320 x 50 points) just above the 280-high button bar.
+    EXPECT_LT(banner.FractionUnlike(100, 752, 340, 40, strip, 14), 0.5) << "the banner strip";
+    EXPECT_GT(banner.FractionUnlike(100, 752, 340, 40, strip, 14), 0.01) << "with its text";
+    EXPECT_GT(banner.FractionUnlike(0, 820, 540, 130, strip, 14), 0.9)
+        << "the button bar stays uncovered";
+    EXPECT_GT(banner.FractionUnlike(100, 725, 340, 10, strip, 14), 0.9) << "nothing above it";
+
+    for (int i : {1, 3}) {
+        const auto& ad = *pics[i];
+        EXPECT_LT(ad.FractionUnlike(0, 380, 540, 100, page, 14), 0.05)
+            << shot[i] << ": a full-screen page over the game";
+        EXPECT_LT(ad.FractionUnlike(0, 840, 540, 100, page, 14), 0.05)
+            << shot[i] << ": over the banner and the button bar too";
+        EXPECT_LT(ad.FractionUnlike(470, 30, 10, 10, closeButton, 14), 0.05)
+            << shot[i] << ": the close button";
+        const auto badge = ad.At(30, 35);
+        EXPECT_TRUE(badge.r > 200 && badge.g > 150 && badge.b < 100) << shot[i] << ": AD";
+        EXPECT_GT(ad.FractionUnlike(30, 320, 480, 60, page, 14), 0.03)
+            << shot[i] << ": the network name";
+    }
+    const int countdown[4] = {140, 518, 260, 44};
+    EXPECT_GT(
+        pics[1]->FractionUnlike(countdown[0], countdown[1], countdown[2], countdown[3], page, 14),
+        0.02)
+        << "the rewarded ad counts down";
+    EXPECT_GT(
+        pics[2]->FractionChanged(*pics[1], countdown[0], countdown[1], countdown[2], countdown[3]),
+        0.003)
+        << "in whole seconds";
+    EXPECT_LT(pics[2]->FractionChanged(*pics[1], 30, 320, 480, 60), 0.001)
+        << "under the same network name";
+    EXPECT_GT(pics[5]->FractionChanged(*pics[2], 30, 518, 480, 44), 0.05)
+        << "then says the reward was granted";
+    EXPECT_LT(pics[5]->FractionChanged(*pics[2], 0, 0, 540, 480), 0.001) << "on the same page";
+    EXPECT_LT(
+        pics[3]->FractionUnlike(countdown[0], countdown[1], countdown[2], countdown[3], page, 14),
+        0.001)
+        << "an interstitial has no countdown";
+    EXPECT_GT(pics[4]->FractionChanged(*pics[3], 0, 380, 540, 100), 0.3)
+        << "the close button ends the interstitial";
 }
 
 TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {

@@ -6,6 +6,9 @@ namespace app {
 
 namespace {
 
+// Over the HUD and the consent form; full-screen ads still draw over it.
+constexpr int OFFLINE_PANEL_SORTING_ORDER = 2000;
+
 float NonNegative(const ConfigFile& scene, const std::string& path, float def) {
     const double value = scene.Number(path, def);
     if (value < 0)
@@ -19,6 +22,7 @@ engine::GameObject* BuildOfflinePanel(engine::World& world, engine::Transform* p
     auto* panel = world.CreateObject("OfflinePanel", parent);
     auto* rect = panel->AddComponent<engine::RectTransform>();
     rect->sizeDelta = {1080, 1920};
+    rect->sortingOrder = OFFLINE_PANEL_SORTING_ORDER;
     panel->AddComponent<engine::Image>()->color = {0.05f, 0.05f, 0.08f, 0.92f};
     auto* label = world.CreateObject("OfflinePanelText", panel->transform());
     label->AddComponent<engine::RectTransform>()->sizeDelta = {900, 400};

@@ -6,6 +6,10 @@ namespace app {
 
 namespace {
 
+// Over the game's HUD, under the offline panel and full-screen ads.
+constexpr int CONSENT_FORM_SORTING_ORDER = 1000;
+constexpr engine::Color PAGE_TEXT_COLOR{0.12f, 0.12f, 0.16f, 1};
+
 engine::GameObject* AddLabel(engine::World& world, engine::Transform* parent, const char* name,
                              const std::string& text, engine::Vector2 position,
                              engine::Vector2 size, float fontSize) {
@@ -39,16 +43,22 @@ void BuildConsentForm(engine::World& world, const SceneContext& context) {
     auto* form = root->AddComponent<services::SimulatedConsentForm>();
 
     auto* panel = world.CreateObject("ConsentFormPanel", root->transform());
-    panel->AddComponent<engine::RectTransform>()->sizeDelta = {1080, 1920};
+    auto* panelRect = panel->AddComponent<engine::RectTransform>();
+    panelRect->sizeDelta = {1080, 1920};
+    panelRect->sortingOrder = CONSENT_FORM_SORTING_ORDER;
     panel->AddComponent<engine::Image>()->color = {0.97f, 0.97f, 0.97f, 1};
     AddLabel(world, panel->transform(), "ConsentFormTitle",
              scene.String("startup.consentForm.title", "This app asks for your consent"), {0, 600},
-             {960, 160}, 64);
+             {960, 160}, 64)
+        ->GetComponent<engine::Text>()
+        ->color = PAGE_TEXT_COLOR;
     AddLabel(world, panel->transform(), "ConsentFormText",
              scene.String("startup.consentForm.text",
                           "We and our partners use your data to show personalised ads and to "
                           "measure how the game is played."),
-             {0, 250}, {960, 500}, 44);
+             {0, 250}, {960, 500}, 44)
+        ->GetComponent<engine::Text>()
+        ->color = PAGE_TEXT_COLOR;
     auto* accept = AddButton(world, panel->transform(), "consent_accept",
                              scene.String("startup.consentForm.accept", "Consent"), {0, -350},
                              {0.16f, 0.42f, 0.86f, 1});

@@ -55,6 +55,7 @@ void SimulatedBannerAd::Display() {
         return;
     displayed = true;
     const AdInfo info = detail::MakeInfo(AdFormat::Banner, unitId);
+    view = SimulatedAdView::Banner(info, bannerConfig);
     ServiceCallLog::Notify("mediation", "displayed", detail::InfoArgs(info));
     detail::ReportImpression(info, bannerConfig.placement);
     OnAdDisplayed.Invoke(info);
@@ -71,6 +72,9 @@ void SimulatedBannerAd::HideAd() {
     ServiceCallLog::Call("mediation", "hide", BannerArgs(unitId));
     hidden = true;
     displayed = false;
+    if (view)
+        view->Remove();
+    view.reset();
 }
 
 void SimulatedBannerAd::Click() {
@@ -85,6 +89,9 @@ void SimulatedBannerAd::FailShow() {
     if (!loaded)
         return;
     displayed = false;
+    if (view)
+        view->Remove();
+    view.reset();
     const AdDisplayError error{
         {SimulatedMediationAds::SHOW_FAILED_CODE, "The banner failed to show"}};
     ServiceCallLog::Notify("mediation", "displayFailed",

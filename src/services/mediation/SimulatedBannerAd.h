@@ -7,6 +7,7 @@
 
 #include "services/mediation/BannerAd.h"
 #include "services/mediation/SimulatedAdControl.h"
+#include "services/mediation/SimulatedAdView.h"
 
 namespace services {
 
@@ -42,6 +43,7 @@ class SimulatedBannerAd : public BannerAd,
     bool loaded = false;
     bool displayed = false;
     bool hidden = false;
+    std::unique_ptr<SimulatedAdView> view;  // while on screen
 };
 
 }  // namespace services

@@ -106,6 +106,12 @@ void SimulatedFullscreenAd<Base>::ShowAd(const std::optional<std::string>& where
         owner->SetShown(format, this->weak_from_this());
 
     const auto& profile = detail::Profile(format);
+    std::weak_ptr<SimulatedFullscreenAd> self = this->weak_from_this();
+    // The close button is the user closing the ad, as the runner's close command is.
+    view = SimulatedAdView::Fullscreen(Info(), REWARDED, profile.showLength, [self] {
+        if (auto ad = self.lock())
+            ad->Drive(AdDrive::Close);
+    });
     Schedule(0, &SimulatedFullscreenAd::Display, false);
     if (profile.click)
         Schedule(profile.showLength / 2, &SimulatedFullscreenAd::Click, true);
@@ -147,6 +153,8 @@ void SimulatedFullscreenAd<Base>::Reward() {
         if (state == State::Showing)
             Display();
         rewardDue = false;
+        if (view)
+            view->ShowRewardGranted();
         const AdInfo info = Info();
         const AdReward reward;
         auto args = detail::InfoArgs(info);
@@ -163,6 +171,9 @@ void SimulatedFullscreenAd<Base>::Close() {
     Display();
     state = State::Empty;
     ++timeline;
+    if (view)
+        view->Remove();
+    view.reset();
     const AdInfo info = Info();
     ServiceCallLog::Notify("mediation", "closed", detail::InfoArgs(info));
     this->OnAdClosed.Invoke(info);
@@ -177,6 +188,9 @@ void SimulatedFullscreenAd<Base>::FailShow() {
     state = State::Ready;
     rewardDue = false;
     ++timeline;
+    if (view)
+        view->Remove();
+    view.reset();
     const AdDisplayError error{{SimulatedMediationAds::SHOW_FAILED_CODE, "The ad failed to show"}};
     ServiceCallLog::Notify("mediation", "displayFailed",
                            detail::ErrorArgs(format, unitId, error.error));

@@ -9,6 +9,7 @@
 #include "services/mediation/InterstitialAd.h"
 #include "services/mediation/RewardedAd.h"
 #include "services/mediation/SimulatedAdControl.h"
+#include "services/mediation/SimulatedAdView.h"
 
 namespace services {
 
@@ -57,6 +58,7 @@ class SimulatedFullscreenAd : public Base,
     bool displayed = false;
     bool rewardDue = false;  // shown and not yet rewarded (rewarded ads)
     std::optional<std::string> placement;
+    std::unique_ptr<SimulatedAdView> view;  // on screen while the show lasts
 };
 
 using SimulatedInterstitialAd = SimulatedFullscreenAd<InterstitialAd>;
