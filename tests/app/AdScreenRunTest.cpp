@@ -11,15 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Run {
-    int exitCode = -1;
-    std::vector<json> lines;
-
+struct Run : testrun::ProgramOutput {
     std::vector<json> Mediation(const std::string& type, const std::string& op,
                                 const std::string& format) const {
         std::vector<json> out;
@@ -29,36 +28,13 @@ struct Run {
                 out.push_back(line);
         return out;
     }
-    std::vector<json> Errors() const {
-        std::vector<json> out;
-        for (auto& line : lines)
-            if (line["type"] == "error")
-                out.push_back(line);
-        return out;
-    }
+    std::vector<json> Errors() const { return OfType("error"); }
 };
 
 Run Headless(const std::string& name, const std::string& script) {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("mintpress-adscreen-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = testrun::FreshFolder("adscreen", "-" + name);
     std::ofstream(folder / "script.txt") << script;
-    const std::string command = std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + MINTPRESS_BIN +
-                                " run --headless --data-dir " + (folder / "data").string() +
-                                " --script " + (folder / "script.txt").string() + " 2>&1";
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[65536];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    Run run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (auto parsed = json::parse(line, nullptr, false); !parsed.is_discarded())
-            run.lines.push_back(std::move(parsed));
+    Run run{testrun::RunHeadless(folder / "data", folder / "script.txt")};
     fs::remove_all(folder);
     return run;
 }

@@ -10,23 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Output {
-    int exitCode = -1;
-    std::string text;
-    std::vector<json> lines;
-
-    std::vector<json> OfType(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& line : lines)
-            if (line["type"] == type)
-                out.push_back(line);
-        return out;
-    }
+struct Output : testrun::ProgramOutput {
     std::vector<json> Crossings(const std::string& type, const std::string& sdk,
                                 const std::string& op) const {
         std::vector<json> out;
@@ -65,24 +56,7 @@ class AdsRunTest : public ::testing::Test {
     Output Run(const std::string& script, const std::string& extraArgs = "") {
         const auto scriptFile = folder / "script.txt";
         std::ofstream(scriptFile) << script;
-        const std::string command = std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " +
-                                    MINTPRESS_BIN + " run --headless --data-dir " +
-                                    (folder / "data").string() + " " + extraArgs + " --script " +
-                                    scriptFile.string() + " 2>&1";
-        Output out;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[65536];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.text.append(buffer, n);
-        const int status = ::pclose(pipe);
-        out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(out.text);
-        for (std::string line; std::getline(in, line);) {
-            auto parsed = json::parse(line, nullptr, false);
-            if (!parsed.is_discarded())
-                out.lines.push_back(std::move(parsed));
-        }
-        return out;
+        return Output{testrun::RunHeadless(folder / "data", scriptFile, extraArgs)};
     }
     fs::path WriteFile(const std::string& name, const json& content) {
         const auto path = folder / name;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
+#include "app/ProgramRun.h"
 #include "engine/Log.h"
 
 namespace {
@@ -20,25 +21,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 fs::path FreshFolder(const std::string& tag) {
-    const auto dir = fs::temp_directory_path() /
-                     ("mintpress-economy-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + tag);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return testrun::FreshFolder("economy", tag);
 }
 
-struct GameRun {
-    int exitCode = 0;
-    std::vector<json> lines;
-
-    std::vector<json> OfType(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& l : lines)
-            if (l["type"] == type)
-                out.push_back(l);
-        return out;
-    }
+struct GameRun : testrun::ProgramOutput {
     // State lines of the game scene.
     std::vector<json> GameStates() const {
         std::vector<json> out;
@@ -53,24 +39,9 @@ struct GameRun {
 GameRun RunGame(const fs::path& data, const std::string& script) {
     const auto scriptFile = data.parent_path() / (data.filename().string() + "-script.txt");
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + MINTPRESS_BIN +
-                                " run --headless --data-dir " + data.string() + " --script " +
-                                scriptFile.string() + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[65536];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        auto parsed = json::parse(line, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << line;
-        if (!parsed.is_discarded())
-            run.lines.push_back(std::move(parsed));
-    }
+    GameRun run{testrun::RunHeadless(data, scriptFile, "", "/dev/null")};
+    for (auto& line : run.otherLines)
+        ADD_FAILURE() << "not a JSON line: " << line;
     fs::remove(scriptFile);
     return run;
 }

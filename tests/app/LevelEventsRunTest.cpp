@@ -10,32 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int exitCode;
-    std::string text;
-    std::vector<nlohmann::json> lines;
-};
-
-Output Shell(const std::string& command) {
-    Output out{-1, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out.text);
-    for (std::string line; std::getline(in, line);) {
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (!parsed.is_discarded())
-            out.lines.push_back(std::move(parsed));
-    }
-    return out;
-}
+using Output = testrun::ProgramOutput;
 
 // One data folder for a test's runs, so that a second run is a restart of the first.
 class LevelEventsRunTest : public ::testing::Test {
@@ -52,15 +33,16 @@ class LevelEventsRunTest : public ::testing::Test {
     Output Run(const std::string& script, const std::string& extraArgs = "") {
         const auto scriptFile = folder / "script.txt";
         std::ofstream(scriptFile) << script;
-        return Shell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + MINTPRESS_BIN +
-                     " run --headless --data-dir " + Data().string() + " " + extraArgs +
-                     " --script " + scriptFile.string() + " 2>&1");
+        return testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " +
+                                 MINTPRESS_BIN + " run --headless --data-dir " + Data().string() +
+                                 " " + extraArgs + " --script " + scriptFile.string() + " 2>&1");
     }
     // The save-store tool beside the game.
     Output Vaultkeep(const std::string& args) {
         const auto tool = fs::path(MINTPRESS_BIN).parent_path() / "vaultkeep";
-        return Shell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + tool.string() +
-                     " --data-dir " + Data().string() + " " + args + " 2>&1");
+        return testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " +
+                                 tool.string() + " --data-dir " + Data().string() + " " + args +
+                                 " 2>&1");
     }
     fs::path Data() const { return folder / "data"; }
 

@@ -1,61 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "app/ProgramRun.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::vector<nlohmann::json> lines;
-    std::vector<std::string> rawLines;
-};
-
-// Runs the built program on a script from a fresh data folder.
-RunResult RunScript(const std::string& script, const std::string& extraArgs = "") {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("mintpress-runner-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto scriptFile = dir / "script.txt";
-    std::ofstream(scriptFile) << script;
-    const std::string command = std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + MINTPRESS_BIN +
-                                " run --headless --data-dir " + (dir / "data").string() + " " +
-                                extraArgs + " --script " + scriptFile.string() + " 2>&1";
-    RunResult result{0, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << "not a JSON line: " << line;
-        if (!parsed.is_discarded()) {
-            result.lines.push_back(parsed);
-            result.rawLines.push_back(line);
-        }
-    }
+// Runs the built program on a script from a fresh data folder; standard error is merged
+// into the output, where it must not show (every line is JSON).
+testrun::ProgramOutput RunScript(const std::string& script, const std::string& extraArgs = "") {
+    const auto dir = testrun::FreshFolder("runner");
+    std::ofstream(dir / "script.txt") << script;
+    auto result = testrun::RunHeadless(dir / "data", dir / "script.txt", extraArgs);
+    for (auto& line : result.otherLines)
+        ADD_FAILURE() << "not a JSON line: " << line;
     std::filesystem::remove_all(dir);
     return result;
 }
 
-std::vector<nlohmann::json> OfType(const RunResult& r, const std::string& type) {
-    std::vector<nlohmann::json> out;
-    for (auto& line : r.lines)
-        if (line["type"] == type)
-            out.push_back(line);
-    return out;
+std::vector<nlohmann::json> OfType(const testrun::ProgramOutput& r, const std::string& type) {
+    return r.OfType(type);
 }
 
 }  // namespace

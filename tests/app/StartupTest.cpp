@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
+#include "app/ProgramRun.h"
 #include "app/headless/HeadlessRunner.h"
 
 namespace {
@@ -19,18 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Run {
-    int exitCode = 0;
-    std::vector<json> lines;
+struct Run : testrun::ProgramOutput {
     std::string errors;  // standard error of a program run
 
-    std::vector<json> OfType(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& l : lines)
-            if (l["type"] == type)
-                out.push_back(l);
-        return out;
-    }
     std::vector<std::string> LogTexts() const {
         std::vector<std::string> out;
         for (auto& l : OfType("log"))
@@ -70,12 +62,7 @@ void ParseLines(const std::string& output, Run& run) {
 
 // A fresh folder of this test; `use` tells apart the folders one test needs.
 fs::path TestFolder(const std::string& use = "run") {
-    const auto dir = fs::temp_directory_path() /
-                     ("mintpress-startup-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + use);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return testrun::FreshFolder("startup", "-" + use);
 }
 
 std::string Source(const std::string& relative) {
@@ -88,19 +75,9 @@ Run RunProgram(const std::string& script, const std::string& args = "",
     const auto dir = TestFolder();
     const auto data = dataDir.empty() ? dir / "data" : dataDir;
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "cd " + std::string(MINTPRESS_SOURCE_DIR) + " && " + MINTPRESS_BIN +
-                                " run --headless --data-dir " + data.string() + " " + args +
-                                " --script " + (dir / "script.txt").string() + " 2>" +
-                                (dir / "stderr.txt").string();
-    Run run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ParseLines(output, run);
+    Run run{testrun::RunHeadless(data, dir / "script.txt", args, (dir / "stderr.txt").string())};
+    for (auto& line : run.otherLines)
+        ADD_FAILURE() << "not a JSON line: " << line;
     std::ifstream err(dir / "stderr.txt");
     run.errors.assign(std::istreambuf_iterator<char>(err), {});
     return run;
