@@ -160,6 +160,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::move(bytes).str();
 }
 
+// A write killed between its temporary file and the rename leaves the temporary behind;
+// the next write of the same file clears such leftovers so they cannot pile up.
+void RemoveLeftoverTemporaries(const fs::path& folder, const std::string& hiddenPrefix) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == hiddenPrefix.size() + 6 &&
+            name.compare(0, hiddenPrefix.size(), hiddenPrefix) == 0 && it->is_regular_file(ec))
+            fs::remove(it->path(), ec);
+    }
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -169,9 +181,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = "cannot create the folder " + folder.string() + ": " + ec.message();
         return false;
     }
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
+    const std::string hiddenPrefix = "." + target.filename().string() + ".";
+    std::string hidden = hiddenPrefix + "XXXXXX";
     std::string temporary = (folder / hidden).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
@@ -188,6 +199,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::unlink(temporary.c_str());
         return false;
     }
+    RemoveLeftoverTemporaries(folder, hiddenPrefix);
     SyncFolder(folder);
     return true;
 }

@@ -1,0 +1,205 @@
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "VaultkeepFixture.h"
+#include "engine/Text.h"
+#include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/StoredImage_internal.h"
+#include "vaultkeep/ValueJson_internal.h"
+
+namespace vaultkeep::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using V = Vaultkeep;
+using detail::ScrambleKeys;
+
+class DamagedImageTest : public VaultkeepTest {
+  public:
+    ScrambleKeys keys{TEST_KEYS.key1, TEST_KEYS.key2};
+
+    std::u16string Chunk(int32_t n) const {
+        return engine::PlatformPrefs::GetString(detail::ChunkName(n, keys));
+    }
+    void SetChunk(int32_t n, std::u16string_view value) {
+        engine::PlatformPrefs::SetString(detail::ChunkName(n, keys), value);
+        engine::PlatformPrefs::Save();
+    }
+    void SetCount(int32_t count) {
+        const std::string text = std::to_string(count);
+        engine::PlatformPrefs::SetString(
+            detail::CountName(keys),
+            detail::EnDecrypt(engine::FromUtf8(text + "_" + detail::GetMd5Hash(text)),
+                              keys.ContentKey()));
+        engine::PlatformPrefs::Save();
+    }
+    // One chunk holding `units` scrambled as the writer would, with its marker.
+    void StoreOneChunk(const std::u16string& units) {
+        SetChunk(0,
+                 detail::EnDecrypt(units, keys.ContentKey()) + std::u16string(detail::END_MARKER));
+        SetCount(1);
+    }
+    int Warnings() const { return log.Count("<Hack_Error>: Registry was modified!"); }
+};
+
+// Whatever the damage, the first load ends with an empty bank and never throws, and the
+// next save leaves an image that loads cleanly.
+TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(DamagedImageTest&)> damage;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"bit flips across the first chunk",
+         [](DamagedImageTest& t) {
+             std::u16string c = t.Chunk(0);
+             std::mt19937 random(7);
+             for (int i = 0; i < 16; ++i)
+                 c[random() % c.size()] ^= static_cast<char16_t>(1u << (random() % 16));
+             t.SetChunk(0, c);
+         },
+         true},
+        {"flip inside the bank digest",
+         [](DamagedImageTest& t) {
+             std::u16string c = t.Chunk(1);
+             c[c.size() - detail::END_MARKER.size() - 3] ^= 0x20;
+             t.SetChunk(1, c);
+         },
+         true},
+        {"truncated first chunk",
+         [](DamagedImageTest& t) { t.SetChunk(0, t.Chunk(0).substr(0, 4000)); }, true},
+        {"truncated last chunk that keeps its marker",
+         [](DamagedImageTest& t) {
+             const std::u16string c = t.Chunk(1);
+             t.SetChunk(1, c.substr(0, c.size() / 2) + std::u16string(detail::END_MARKER));
+         },
+         true},
+        {"wrong bank digest",
+         [](DamagedImageTest& t) {
+             const std::string json =
+                 detail::SerializeWJson(std::vector<std::string>{"int$a", "a<¦§¦>{\"data\":1}"});
+             t.StoreOneChunk(engine::FromUtf8(json + "<¦%¦>" + detail::GetMd5Hash(json + " ")));
+         },
+         true},
+        {"garbage text",
+         [](DamagedImageTest& t) {
+             std::u16string units(3000, u'\0');
+             std::mt19937 random(11);
+             for (char16_t& u : units)
+                 u = static_cast<char16_t>(random());
+             t.SetChunk(0, units + std::u16string(detail::END_MARKER));
+             t.SetCount(1);
+         },
+         true},
+        {"chunk record of a megabyte",
+         [](DamagedImageTest& t) { t.StoreOneChunk(std::u16string(1 << 20, u'{')); }, true},
+        // Without its count record nothing reads as stored.
+        {"missing count record",
+         [](DamagedImageTest& t) {
+             engine::PlatformPrefs::DeleteKey(detail::CountName(t.keys));
+             engine::PlatformPrefs::Save();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedMemoryPrefs fresh;
+        Restart();
+        V::SetInt("Level", 9);
+        V::SetString("pad", std::string(12000, 'p'));
+        V::Save();
+        ASSERT_FALSE(Chunk(1).empty());
+        c.damage(*this);
+        log.Clear();
+
+        Restart();
+        EXPECT_FALSE(V::HasKey("Level"));
+        EXPECT_EQ(Bank().LastIndex(), -1);
+        EXPECT_EQ(Warnings() > 0, c.warns);
+        EXPECT_EQ(Loaded(), !c.warns);
+
+        V::SetInt("Level", 1);
+        V::Save();
+        EXPECT_TRUE(V::InspectStoredImage().Healthy());
+        const int warnings = Warnings();
+        Restart();
+        EXPECT_EQ(V::GetInt("Level"), 1);
+        EXPECT_FALSE(V::HasKey("pad"));
+        EXPECT_EQ(Warnings(), warnings);
+        EXPECT_EQ(log.Count("<Vaultkeep Error>"), 0);
+    }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A damaged save file never reaches the bank: the import gives its code and the bank, loaded
+// with other values, stays as it was.
+TEST_F(DamagedImageTest, DamagedSaveFilesImportWithTheirCodeAndLeaveTheBank) {
+    V::SetInt("Level", 5);
+    V::SetString("name", "file");
+    V::ExportFile("slot.sav", {"Level", "name"}, true);
+    const std::string good = ReadFile(Saves() / "slot.sav");
+
+    const std::string json =
+        detail::SerializeWJson(std::vector<std::string>{"int$Level", "Level<¦§¦>{\"data\":5}"});
+    const std::string wrongDigest = engine::ToUtf8(
+        detail::Scramble(json + "<¦%¦>" + detail::GetMd5Hash(json + "x"), keys.ContentKey()));
+    std::string garbage(2000, '\0');
+    std::mt19937 random(3);
+    for (char& b : garbage)
+        b = static_cast<char>(random());
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"garbage", garbage},
+        {"wrong digest", wrongDigest},
+        {"empty", ""},
+    };
+    struct Variant {
+        bool backupDamaged;
+        bool checkForBackup;
+        int32_t code;
+    };
+    const Variant variants[] = {{false, false, 2}, {true, true, 4}};
+
+    for (const Damage& d : damages) {
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(std::string(d.name) + (v.checkForBackup ? " with backup" : ""));
+            WriteFile(Saves() / "slot.sav", d.bytes);
+            WriteFile(Saves() / "slot.bak", v.backupDamaged ? d.bytes : good);
+            Restart();
+            V::SetInt("Level", 1);
+            V::SetFloat("Money", 2.5f);
+            const auto before = Rows();
+            EXPECT_EQ(V::ImportFile("slot.sav", v.checkForBackup), v.code);
+            EXPECT_EQ(Rows(), before);
+        }
+        SCOPED_TRACE(std::string(d.name) + " without backup");
+        WriteFile(Saves() / "slot.sav", d.bytes);
+        fs::remove(Saves() / "slot.bak");
+        Restart();
+        V::SetInt("Level", 1);
+        const auto before = Rows();
+        EXPECT_EQ(V::ImportFile("slot.sav", true), 3);
+        EXPECT_EQ(Rows(), before);
+    }
+    EXPECT_EQ(log.Count("Registry was modified!"), 0);
+}
+
+}  // namespace
+}  // namespace vaultkeep::testing
