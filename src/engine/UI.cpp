@@ -50,6 +50,13 @@ bool EventSystem::IsPointerOverGameObject() {
     return false;
 }
 
+GameObject* CreateUiObject(World& world, const std::string& name, Transform* parent, Vector2 anchor,
+                           Vector2 position, Vector2 size) {
+    GameObject* object = world.CreateObject(name, parent);
+    object->AddComponent<RectTransform>(anchor, position, size);
+    return object;
+}
+
 namespace Tweens {
 
 TweenRef AnchorPosX(RectTransform* rect, float to, float duration) {

@@ -9,11 +9,19 @@
 
 namespace engine {
 
+class GameObject;
+class Transform;
+class World;
+
 // A screen rectangle of a UI element. Its centre sits at `anchor` (0..1 of the parent
 // rectangle, or of the screen) plus `anchoredPosition`; its size is `sizeDelta`, both in
 // screen pixels, times the object's scale.
 class RectTransform : public Component {
   public:
+    RectTransform() = default;
+    RectTransform(Vector2 anchor, Vector2 anchoredPosition, Vector2 sizeDelta)
+        : anchor(anchor), anchoredPosition(anchoredPosition), sizeDelta(sizeDelta) {}
+
     Vector2 anchor{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
@@ -77,6 +85,10 @@ class EventSystem : public Component {
     // True when the primary pointer is over a live raycast-target graphic.
     static bool IsPointerOverGameObject();
 };
+
+// A new UI object under `parent` (or at the top of the screen) with its rectangle.
+GameObject* CreateUiObject(World& world, const std::string& name, Transform* parent, Vector2 anchor,
+                           Vector2 position, Vector2 size);
 
 namespace Tweens {
 TweenRef AnchorPosX(RectTransform* rect, float to, float duration);

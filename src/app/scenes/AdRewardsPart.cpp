@@ -22,11 +22,7 @@ constexpr engine::Color CLOSE_COLOR{0.75f, 0.25f, 0.25f, 1};
 
 engine::RectTransform* Place(engine::GameObject* object, engine::Vector2 anchor,
                              engine::Vector2 position, engine::Vector2 size) {
-    auto* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchor = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
+    return object->AddComponent<engine::RectTransform>(anchor, position, size);
 }
 
 engine::Text* Label(engine::World& world, engine::GameObject* parent, const char* name,

@@ -171,19 +171,9 @@ std::vector<GameObject*> BuildCameras(World& world, const EconomySceneConfig& co
     return views;
 }
 
-GameObject* UiObject(World& world, const std::string& name, Transform* parent, Vector2 anchor,
-                     Vector2 position, Vector2 size) {
-    auto* object = world.CreateObject(name, parent);
-    auto* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchor = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return object;
-}
-
 engine::Text* Label(World& world, const char* name, Transform* parent, Vector2 position,
                     Vector2 size, float fontSize, std::string initial = "") {
-    auto* object = UiObject(world, name, parent, {0.5f, 0.5f}, position, size);
+    auto* object = engine::CreateUiObject(world, name, parent, {0.5f, 0.5f}, position, size);
     auto* text = object->AddComponent<engine::Text>(std::move(initial));
     text->fontSize = fontSize;
     text->raycastTarget = false;
@@ -191,7 +181,7 @@ engine::Text* Label(World& world, const char* name, Transform* parent, Vector2 p
 }
 
 game::Bank* BuildBank(World& world, const EconomySceneConfig& config) {
-    auto* object = UiObject(world, "Bank", nullptr, {0.5f, 1}, {0, -110}, {760, 150});
+    auto* object = engine::CreateUiObject(world, "Bank", nullptr, {0.5f, 1}, {0, -110}, {760, 150});
     auto* bank = object->AddComponent<game::Bank>();
     bank->money = config.startingMoney;
     bank->moneyText = object->AddComponent<engine::Text>("0");
@@ -207,8 +197,8 @@ T* BuildUpgradeButton(World& world, const char* pressName, const char* title, in
                       bool hasInfo, bool hasFull) {
     constexpr float WIDTH = 200, HEIGHT = 250, GAP = 10;
     const float x = (column - 2) * (WIDTH + GAP);
-    auto* object =
-        UiObject(world, pressName, nullptr, {0.5f, 0}, {x, 30 + HEIGHT / 2}, {WIDTH, HEIGHT});
+    auto* object = engine::CreateUiObject(world, pressName, nullptr, {0.5f, 0},
+                                          {x, 30 + HEIGHT / 2}, {WIDTH, HEIGHT});
     object->AddComponent<engine::Image>()->color = BUTTON;
     auto* upgrade = object->AddComponent<T>();
     upgrade->button = object->AddComponent<engine::Button>();
@@ -218,7 +208,8 @@ T* BuildUpgradeButton(World& world, const char* pressName, const char* title, in
         upgrade->infoText = Label(world, "info", root, {0, 20}, {WIDTH, 60}, 44);
     upgrade->priceText = Label(world, "price", root, {0, -75}, {WIDTH, 60}, 46);
     if (hasFull) {
-        GameObject* full = UiObject(world, "full", root, {0.5f, 0.5f}, {0, 105}, {120, 40});
+        GameObject* full =
+            engine::CreateUiObject(world, "full", root, {0.5f, 0.5f}, {0, 105}, {120, 40});
         auto* badge = full->AddComponent<engine::Image>();
         badge->color = FULL;
         badge->raycastTarget = false;
@@ -230,11 +221,13 @@ T* BuildUpgradeButton(World& world, const char* pressName, const char* title, in
 }
 
 game::VibrationManager* BuildVibrationButton(World& world) {
-    auto* object = UiObject(world, "vibration", nullptr, {1, 1}, {-90, -110}, {120, 120});
+    auto* object =
+        engine::CreateUiObject(world, "vibration", nullptr, {1, 1}, {-90, -110}, {120, 120});
     object->AddComponent<engine::Image>()->color = DARK;
     Label(world, "icon", object->transform(), {}, {120, 120}, 30, "VIB");
     auto* gate = object->AddComponent<game::VibrationManager>();
-    gate->line = UiObject(world, "line", object->transform(), {0.5f, 0.5f}, {}, {130, 14});
+    gate->line =
+        engine::CreateUiObject(world, "line", object->transform(), {0.5f, 0.5f}, {}, {130, 14});
     auto* stroke = gate->line->AddComponent<engine::Image>();
     stroke->color = LINE;
     stroke->raycastTarget = false;
@@ -246,7 +239,8 @@ game::VibrationManager* BuildVibrationButton(World& world) {
 
 void BuildFingerGuide(World& world) {
     // A hint only: it must not catch the very tap it asks for.
-    auto* object = UiObject(world, "FingerGuide", nullptr, {0.5f, 0.5f}, {140, -260}, {150, 150});
+    auto* object = engine::CreateUiObject(world, "FingerGuide", nullptr, {0.5f, 0.5f}, {140, -260},
+                                          {150, 150});
     auto* hand = object->AddComponent<engine::Image>();
     hand->color = {1, 0.86f, 0.7f, 0.9f};
     hand->raycastTarget = false;

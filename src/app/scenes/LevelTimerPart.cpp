@@ -13,11 +13,8 @@ constexpr engine::Vector2 PROGRESS_BAR_SIZE{720, 36};
 
 engine::RectTransform* TopAnchored(engine::GameObject* object, float fromTop,
                                    engine::Vector2 size) {
-    auto* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchor = {0.5f, 1.0f};
-    rect->anchoredPosition = {0, -fromTop};
-    rect->sizeDelta = size;
-    return rect;
+    return object->AddComponent<engine::RectTransform>(engine::Vector2{0.5f, 1.0f},
+                                                       engine::Vector2{0, -fromTop}, size);
 }
 
 }  // namespace

@@ -12,43 +12,34 @@ const engine::Color BACKDROP{0.07f, 0.16f, 0.12f, 1};
 const engine::Color TITLE{0.55f, 0.95f, 0.6f, 1};
 const engine::Color TRACK{0.15f, 0.3f, 0.22f, 1};
 
-engine::GameObject* UiObject(engine::World& world, const char* name, engine::Transform* parent,
-                             engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size) {
-    auto* object = world.CreateObject(name, parent);
-    auto* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchor = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return object;
-}
-
 }  // namespace
 
 void BuildLoadingScreen(engine::World& world, const SceneContext& context) {
     const auto config = LoadingSceneConfig::Read(context.scene);
 
-    auto* screen = UiObject(world, "LoadingScreen", nullptr, {0.5f, 0.5f}, {}, {1080, 1920});
+    auto* screen =
+        engine::CreateUiObject(world, "LoadingScreen", nullptr, {0.5f, 0.5f}, {}, {1080, 1920});
     auto* backdrop = screen->AddComponent<engine::Image>();
     backdrop->color = BACKDROP;
     backdrop->raycastTarget = false;
 
-    auto* title = UiObject(world, "Title", screen->transform(), {0.5f, 0.5f}, {0, 260}, {900, 160});
+    auto* title = engine::CreateUiObject(world, "Title", screen->transform(), {0.5f, 0.5f},
+                                         {0, 260}, {900, 160});
     auto* titleText = title->AddComponent<engine::Text>("MINTPRESS");
     titleText->fontSize = 110;
     titleText->color = TITLE;
     titleText->raycastTarget = false;
 
-    auto* barObject =
-        UiObject(world, "LoadingBar", screen->transform(), {0.5f, 0.5f}, {0, -420}, {760, 48});
+    auto* barObject = engine::CreateUiObject(world, "LoadingBar", screen->transform(), {0.5f, 0.5f},
+                                             {0, -420}, {760, 48});
     auto* track = barObject->AddComponent<engine::Image>();
     track->color = TRACK;
     track->raycastTarget = false;
     auto* bar = barObject->AddComponent<engine::Slider>();
     bar->SetValue(config.barStart);
 
-    auto* label =
-        UiObject(world, "LoadingText", screen->transform(), {0.5f, 0.5f}, {0, -340}, {760, 70});
+    auto* label = engine::CreateUiObject(world, "LoadingText", screen->transform(), {0.5f, 0.5f},
+                                         {0, -340}, {760, 70});
     auto* text =
         label->AddComponent<engine::Text>(game::FakeLoadingText::LoadingText(0, config.totalMB));
     text->fontSize = 44;

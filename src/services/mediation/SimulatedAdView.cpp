@@ -47,17 +47,6 @@ class AdViewRoot : public engine::Component {
     std::shared_ptr<SimulatedAdView::State> state;
 };
 
-engine::GameObject* UiObject(engine::World& world, const std::string& name,
-                             engine::Transform* parent, engine::Vector2 anchor,
-                             engine::Vector2 position, engine::Vector2 size) {
-    auto* object = world.CreateObject(name, parent);
-    auto* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchor = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return object;
-}
-
 engine::Image* AddImage(engine::GameObject* object, engine::Color color) {
     auto* image = object->AddComponent<engine::Image>();
     image->color = color;
@@ -67,7 +56,7 @@ engine::Image* AddImage(engine::GameObject* object, engine::Color color) {
 engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent,
                     engine::Vector2 position, engine::Vector2 size, float fontSize,
                     std::string text, engine::Color color = {1, 1, 1, 1}) {
-    auto* object = UiObject(world, name, parent, {0.5f, 0.5f}, position, size);
+    auto* object = engine::CreateUiObject(world, name, parent, {0.5f, 0.5f}, position, size);
     auto* label = object->AddComponent<engine::Text>(std::move(text));
     label->fontSize = fontSize;
     label->color = color;
@@ -79,7 +68,7 @@ std::shared_ptr<SimulatedAdView::State> MakeRoot(engine::World& world, const std
                                                  int sortingOrder, engine::Vector2 anchor,
                                                  engine::Vector2 position, engine::Vector2 size) {
     auto state = std::make_shared<SimulatedAdView::State>();
-    auto* root = UiObject(world, name, nullptr, anchor, position, size);
+    auto* root = engine::CreateUiObject(world, name, nullptr, anchor, position, size);
     root->GetComponent<engine::RectTransform>()->sortingOrder = sortingOrder;
     engine::GameObject::DontDestroyOnLoad(root);
     root->AddComponent<AdViewRoot>(state);
@@ -102,7 +91,7 @@ std::unique_ptr<SimulatedAdView> SimulatedAdView::Fullscreen(const AdInfo& info,
     // The page is a raycast target: taps meant for the game behind it stop here.
     AddImage(state->root, {0.06f, 0.06f, 0.09f, 1});
 
-    auto* badge = UiObject(world, "AdLabel", page, {0, 1}, {110, -70}, {160, 80});
+    auto* badge = engine::CreateUiObject(world, "AdLabel", page, {0, 1}, {110, -70}, {160, 80});
     AddImage(badge, {0.98f, 0.78f, 0.15f, 1})->raycastTarget = false;
     Label(world, "AdLabelText", badge->transform(), {}, {160, 80}, 46, "AD", {0.1f, 0.1f, 0.1f, 1});
 
@@ -115,7 +104,7 @@ std::unique_ptr<SimulatedAdView> SimulatedAdView::Fullscreen(const AdInfo& info,
         state->status = Label(world, "AdCountdown", page, {0, -120}, {960, 120}, 64,
                               AdViewRoot::StatusText(*state), {0.55f, 0.95f, 0.55f, 1});
 
-    auto* close = UiObject(world, "ad_close", page, {1, 1}, {-90, -90}, {120, 120});
+    auto* close = engine::CreateUiObject(world, "ad_close", page, {1, 1}, {-90, -90}, {120, 120});
     AddImage(close, {0.85f, 0.85f, 0.88f, 1});
     Label(world, "AdCloseText", close->transform(), {}, {120, 120}, 64, "X", {0.1f, 0.1f, 0.1f, 1});
     close->AddComponent<engine::Button>()->onClick.Subscribe(std::move(onClose));
@@ -135,7 +124,7 @@ std::unique_ptr<SimulatedAdView> SimulatedAdView::Banner(const AdInfo& info,
                           position, size);
     AddImage(state->root, {0.93f, 0.93f, 0.96f, 1});
     auto* page = state->root->transform();
-    auto* badge = UiObject(world, "AdLabel", page, {0, 0.5f}, {50, 0}, {80, 50});
+    auto* badge = engine::CreateUiObject(world, "AdLabel", page, {0, 0.5f}, {50, 0}, {80, 50});
     AddImage(badge, {0.98f, 0.78f, 0.15f, 1})->raycastTarget = false;
     Label(world, "AdLabelText", badge->transform(), {}, {80, 50}, 30, "AD", {0.1f, 0.1f, 0.1f, 1});
     Label(world, "BannerText", page, {40, 0}, {size.x - 120, size.y}, 40,
