@@ -13,6 +13,7 @@
 #include "WindowDemoScene.h"
 #include "WindowTestSupport.h"
 #include "app/GameApp.h"
+#include "app/ProgramRun.h"
 #include "app/sdl/GameWindow.h"
 #include "app/sdl/WindowFrontEnd.h"
 #include "engine/Input.h"
@@ -110,13 +111,10 @@ PlayResult Play(const std::string& name, const std::string& script, const std::s
         std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + environment + " " + MINTPRESS_BIN +
         " play --data-dir " + (dir / "data").string() + " --script " +
         (dir / "script.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
+    const auto output = testrun::RunShell(command);
     PlayResult r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = output.text;
+    r.exitCode = output.exitCode;
     std::ifstream err(dir / "err.txt");
     r.err.assign(std::istreambuf_iterator<char>(err), {});
     std::filesystem::remove_all(dir);
@@ -124,13 +122,7 @@ PlayResult Play(const std::string& name, const std::string& script, const std::s
 }
 
 std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return testrun::RunShell(command).text;
 }
 
 }  // namespace
