@@ -220,10 +220,6 @@ std::string KindList() {
     return list;
 }
 
-std::string FloatJson(float value) {
-    return Dump(FloatValue(value));
-}
-
 std::string GetAsJson(KeyEx kind, const std::string& key) {
     using V = Vaultkeep;
     switch (kind) {

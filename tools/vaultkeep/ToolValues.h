@@ -24,7 +24,5 @@ std::string GetAsJson(KeyEx kind, const std::string& key);
 // Sets the value read from `text`; throws ValueError saying what is wrong with it.
 void SetFromText(KeyEx kind, const std::string& key, const std::string& text);
 
-// Shortest text that reads back as the same float, as a JSON number.
-std::string FloatJson(float value);
 
 }  // namespace vaultkeep::tool
