@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "game/base_system/Bank.h"
 #include "vaultkeep/Vaultkeep.h"
+#include "vaultkeep/Vaultkeep_internal.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     app::AppOptions options;
     options.dataDir = data;
     options.inMemoryPrefs = !onDisk;
+    // An ad network that never fills: no interstitial covers the scene part way through.
+    options.deviceFile = app::FindConfigFile("config/device/no-fill.json");
     auto game = std::make_unique<app::GameApp>(options);
     using vaultkeep::Vaultkeep;
     Vaultkeep::SetInt("Printers", PRINTERS);
@@ -60,6 +63,8 @@ void RunFrames(benchmark::State& state, bool onDisk) {
             for (auto _ : state)
                 game->Step(FRAME);
             state.counters["objects"] = static_cast<double>(game->world().ObjectCount());
+            state.counters["bank_rows"] =
+                static_cast<double>(vaultkeep::detail::State().keyBank.LastIndex() + 1);
             state.counters["paid_per_frame"] =
                 (bank->money - before) / static_cast<double>(state.iterations());
         }

@@ -1,9 +1,13 @@
 // The save store's costs: a game-sized save against the floor of digesting and scrambling
-// its bytes, saves and first loads as the bank grows, and lookups on a large bank.
+// its bytes, against a plain SQLite write of the same bytes and against rewriting a JSON
+// file; saves and first loads as the bank grows; lookups and writes on a large bank.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
@@ -58,10 +62,16 @@ void BM_SetFloatSave_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFloatSave_Memory);
 
-void BM_SetFloatSave_Sqlite(benchmark::State& state) {
+std::filesystem::path ScratchFolder() {
     const auto folder = std::filesystem::temp_directory_path() /
                         std::string("mintpress-bench-").append(std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void BM_SetFloatSave_Sqlite(benchmark::State& state) {
+    const auto folder = ScratchFolder();
     FreshStore(std::make_shared<engine::PrefsStore>(
         std::make_unique<engine::SqlitePrefsBackend>(folder / "prefs.sqlite3")));
     FillBank(GAME_ROWS);
@@ -70,6 +80,92 @@ void BM_SetFloatSave_Sqlite(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SetFloatSave_Sqlite)->Unit(benchmark::kMicrosecond);
+
+// The bytes a save of the game's bank puts into the preference store.
+std::string GameImageBytes() {
+    auto store = MemoryStore();
+    FreshStore(store);
+    FillBank(GAME_ROWS);
+    Vaultkeep::Save();
+    std::string bytes;
+    for (auto& record : store->Records())
+        if (auto* text = std::get_if<std::u16string>(&record.value))
+            bytes.append(reinterpret_cast<const char*>(text->data()), text->size() * 2);
+    engine::PlatformPrefs::Install(MemoryStore());
+    return bytes;
+}
+
+void Check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Reference: the same bytes as one blob, one transaction, the store's own settings, every
+// statement prepared once. Nothing can write them into SQLite for much less.
+void BM_PlainSqliteBlobWrite(benchmark::State& state) {
+    const auto folder = ScratchFolder();
+    std::string bytes = GameImageBytes();
+    sqlite3* db = nullptr;
+    Check(sqlite3_open((folder / "blob.sqlite3").c_str(), &db), db);
+    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db,
+                       "CREATE TABLE blobs (name BLOB PRIMARY KEY, kind INTEGER NOT NULL, value) "
+                       "WITHOUT ROWID",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt *begin, *write, *commit;
+    Check(sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO blobs VALUES (x'00', 0, ?)", -1, &write,
+                             nullptr),
+          db);
+    Check(sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr), db);
+    for (auto _ : state) {
+        ++bytes[bytes.size() / 2];  // a save always carries a change
+        for (sqlite3_stmt* s : {begin, write, commit}) {
+            if (s == write)
+                sqlite3_bind_blob(write, 1, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_STATIC);
+            Check(sqlite3_step(s), db);
+            sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : {begin, write, commit})
+        sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PlainSqliteBlobWrite)->Unit(benchmark::kMicrosecond);
+
+// Reference: the bank as a JSON file rewritten through a temporary file and a rename on
+// every save. Argument 1 also syncs the file before the rename.
+void BM_JsonFileRewrite(benchmark::State& state) {
+    const auto folder = ScratchFolder();
+    const bool sync = state.range(0) != 0;
+    FreshStore(MemoryStore());
+    FillBank(GAME_ROWS);
+    const auto& bank = detail::State().keyBank;
+    const auto file = folder / "bank.json";
+    const auto temporary = folder / ".bank.json.tmp";
+    float money = 0;
+    for (auto _ : state) {
+        Vaultkeep::SetFloat("Money", money += 1.5f);
+        nlohmann::ordered_json json = nlohmann::ordered_json::object();
+        for (int32_t i = 0; i <= bank.LastIndex(); ++i)
+            json[bank.At(i).name] = bank.At(i).text;
+        const std::string text = json.dump();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            (sync && ::fsync(fd) != 0) || ::close(fd) != 0 ||
+            ::rename(temporary.c_str(), file.c_str()) != 0) {
+            state.SkipWithError("could not rewrite the file");
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_JsonFileRewrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The bank text of the current bank, as Save() builds it.
 std::string CurrentBankText() {
@@ -105,7 +201,34 @@ void BM_Save_Memory(benchmark::State& state) {
         Vaultkeep::Save();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Save_Memory)->Arg(GAME_ROWS)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Save_Memory)
+    ->Arg(GAME_ROWS)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same growth into SQLite, a change of one row before each save as in the game.
+void BM_Save_Sqlite(benchmark::State& state) {
+    const auto folder = ScratchFolder();
+    FreshStore(std::make_shared<engine::PrefsStore>(
+        std::make_unique<engine::SqlitePrefsBackend>(folder / "prefs.sqlite3")));
+    FillBank(static_cast<int>(state.range(0)));
+    const size_t bytes = CurrentBankText().size();
+    SetFloatAndSave(state);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    engine::PlatformPrefs::Install(MemoryStore());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Save_Sqlite)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FirstLoad(benchmark::State& state) {
     FreshStore(MemoryStore());
@@ -130,6 +253,17 @@ void BM_GetInt(benchmark::State& state) {
         benchmark::DoNotOptimize(Vaultkeep::GetInt(key, -1));
 }
 BENCHMARK(BM_GetInt)->Arg(GAME_ROWS)->Arg(1000)->Arg(10000);
+
+void BM_SetInt(benchmark::State& state) {
+    FreshStore(MemoryStore());
+    const int rows = static_cast<int>(state.range(0));
+    FillBank(rows);
+    const std::string key = std::string("PrinterSlot").append(std::to_string(rows / 2 - 1));
+    int32_t value = 0;
+    for (auto _ : state)
+        Vaultkeep::SetInt(key, ++value);
+}
+BENCHMARK(BM_SetInt)->Arg(GAME_ROWS)->Arg(1000)->Arg(10000);
 
 }  // namespace
 

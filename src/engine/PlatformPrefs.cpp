@@ -1,5 +1,7 @@
 #include "engine/PlatformPrefs.h"
 
+#include <cstring>
+
 namespace engine {
 
 void MemoryPrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
@@ -19,7 +21,32 @@ PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend(std::mov
         records.emplace(name, value);
 }
 
+namespace {
+
+// Whole-image texts run to thousands of units; char16_t's compare goes unit by unit.
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index())
+        return false;
+    if (auto* text = std::get_if<std::u16string>(&a)) {
+        const auto& other = std::get<std::u16string>(b);
+        return text->size() == other.size() &&
+               std::memcmp(text->data(), other.data(), text->size() * sizeof(char16_t)) == 0;
+    }
+    return a == b;
+}
+
+}  // namespace
+
 void PrefsStore::Put(std::u16string_view name, std::optional<PrefValue> value) {
+    // Rewriting a record with the value it already holds is not a change: the image's
+    // count record, for one, is the same on almost every save.
+    auto pendingIt = pending.find(name);
+    if (pendingIt == pending.end() && !deleteAllPending) {
+        auto it = records.find(name);
+        const bool same = it == records.end() ? !value : value && SameValue(*value, it->second);
+        if (same)
+            return;
+    }
     std::u16string key(name);
     if (value)
         records.insert_or_assign(key, *value);
@@ -90,10 +117,18 @@ void PrefsStore::Save() {
         return;
     std::vector<PrefChange> changes;
     changes.reserve(pending.size());
-    for (auto& [name, value] : pending)
-        changes.push_back({name, value});
-    backend->Commit(deleteAllPending, changes);
-    pending.clear();
+    while (!pending.empty()) {
+        auto node = pending.extract(pending.begin());
+        changes.push_back({std::move(node.key()), std::move(node.mapped())});
+    }
+    try {
+        backend->Commit(deleteAllPending, changes);
+    } catch (...) {
+        // Nothing reached the disk: keep every write for the next flush.
+        for (auto& change : changes)
+            pending.emplace(std::move(change.name), std::move(change.value));
+        throw;
+    }
     deleteAllPending = false;
 }
 

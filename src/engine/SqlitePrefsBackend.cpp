@@ -18,20 +18,20 @@ std::u16string UnitsFromBlob(const void* data, int bytes) {
     return out;
 }
 
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql, const std::filesystem::path& path) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw PrefsStoreError(path.string() + ": " + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    sqlite3_stmt* operator*() { return stmt; }
-
-  private:
-    sqlite3_stmt* stmt = nullptr;
-};
-
 }  // namespace
+
+SqlitePrefsBackend::Statement::Statement(sqlite3* db, const char* sql,
+                                         const std::filesystem::path& path) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        throw PrefsStoreError(path.string() + ": " + message);
+    }
+}
+
+SqlitePrefsBackend::Statement::~Statement() {
+    sqlite3_finalize(stmt);
+}
 
 SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path(file) {
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
@@ -41,6 +41,15 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
         throw PrefsStoreError("cannot open preference store " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db, 5000);
+    try {
+        Prepare();
+    } catch (...) {
+        Finalize();
+        throw;
+    }
+}
+
+void SqlitePrefsBackend::Prepare() {
     Exec("PRAGMA journal_mode=WAL");
     // NORMAL keeps every committed flush across a killed process; only power loss may
     // take back the last flushes, never leave half of one.
@@ -48,10 +57,37 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
     Exec(
         "CREATE TABLE IF NOT EXISTS prefs (name BLOB PRIMARY KEY, kind INTEGER NOT NULL, "
         "value) WITHOUT ROWID");
+    // Prepared once: a save happens several times a second, and parsing the same
+    // statements each time was a good part of its cost.
+    begin.emplace(db, "BEGIN IMMEDIATE", path);
+    commit.emplace(db, "COMMIT", path);
+    rollback.emplace(db, "ROLLBACK", path);
+    clear.emplace(db, "DELETE FROM prefs", path);
+    upsert.emplace(db, "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?, ?, ?)", path);
+    remove.emplace(db, "DELETE FROM prefs WHERE name = ?", path);
 }
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
+    Finalize();
+}
+
+void SqlitePrefsBackend::Finalize() {
+    begin.reset();
+    commit.reset();
+    rollback.reset();
+    clear.reset();
+    upsert.reset();
+    remove.reset();
     sqlite3_close(db);
+    db = nullptr;
+}
+
+void SqlitePrefsBackend::Step(Statement& statement) {
+    sqlite3_stmt* s = statement.get();
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw PrefsStoreError("preference store " + path.string() + ": " + sqlite3_errmsg(db));
 }
 
 void SqlitePrefsBackend::Exec(const char* sql) {
@@ -65,19 +101,20 @@ void SqlitePrefsBackend::Exec(const char* sql) {
 
 std::map<std::u16string, PrefValue> SqlitePrefsBackend::LoadAll() {
     std::map<std::u16string, PrefValue> out;
-    Statement stmt(db, "SELECT name, kind, value FROM prefs", path);
-    while (sqlite3_step(*stmt) == SQLITE_ROW) {
-        auto name = UnitsFromBlob(sqlite3_column_blob(*stmt, 0), sqlite3_column_bytes(*stmt, 0));
-        switch (sqlite3_column_int(*stmt, 1)) {
+    Statement statement(db, "SELECT name, kind, value FROM prefs", path);
+    sqlite3_stmt* stmt = statement.get();
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto name = UnitsFromBlob(sqlite3_column_blob(stmt, 0), sqlite3_column_bytes(stmt, 0));
+        switch (sqlite3_column_int(stmt, 1)) {
             case KIND_STRING:
                 out[name] =
-                    UnitsFromBlob(sqlite3_column_blob(*stmt, 2), sqlite3_column_bytes(*stmt, 2));
+                    UnitsFromBlob(sqlite3_column_blob(stmt, 2), sqlite3_column_bytes(stmt, 2));
                 break;
             case KIND_INT:
-                out[name] = static_cast<int32_t>(sqlite3_column_int(*stmt, 2));
+                out[name] = static_cast<int32_t>(sqlite3_column_int(stmt, 2));
                 break;
             case KIND_FLOAT:
-                out[name] = static_cast<float>(sqlite3_column_double(*stmt, 2));
+                out[name] = static_cast<float>(sqlite3_column_double(stmt, 2));
                 break;
             default:
                 break;  // a kind this build does not know is left alone
@@ -87,18 +124,15 @@ std::map<std::u16string, PrefValue> SqlitePrefsBackend::LoadAll() {
 }
 
 void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
-    Exec("BEGIN IMMEDIATE");
+    Step(*begin);
     try {
         if (deleteAllFirst)
-            Exec("DELETE FROM prefs");
-        Statement upsert(db, "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?, ?, ?)",
-                         path);
-        Statement remove(db, "DELETE FROM prefs WHERE name = ?", path);
+            Step(*clear);
         size_t written = 0;
         for (auto& change : changes) {
+            Statement& statement = change.value ? *upsert : *remove;
+            sqlite3_stmt* s = statement.get();
             const auto nameBytes = static_cast<int>(change.name.size() * 2);
-            sqlite3_stmt* s = change.value ? *upsert : *remove;
-            sqlite3_reset(s);
             sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
             if (change.value) {
                 std::visit(
@@ -118,18 +152,18 @@ void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChang
                     },
                     *change.value);
             }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                throw PrefsStoreError("preference store " + path.string() + ": " +
-                                      sqlite3_errmsg(db));
+            Step(statement);
+            sqlite3_clear_bindings(s);
             ++written;
             if (afterEachWrite)
                 afterEachWrite(written);
         }
+        Step(*commit);
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_step(rollback->get());
+        sqlite3_reset(rollback->get());
         throw;
     }
-    Exec("COMMIT");
 }
 
 }  // namespace engine

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/PrefsBackend.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -33,10 +35,26 @@ class SqlitePrefsBackend : public PrefsBackend {
     std::function<void(size_t written)> afterEachWrite;
 
   private:
+    class Statement {
+      public:
+        Statement(sqlite3* db, const char* sql, const std::filesystem::path& path);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        sqlite3_stmt* get() { return stmt; }
+
+      private:
+        sqlite3_stmt* stmt = nullptr;
+    };
+
+    void Prepare();
     void Exec(const char* sql);
+    void Step(Statement& statement);
+    void Finalize();
 
     std::filesystem::path path;
     sqlite3* db = nullptr;
+    std::optional<Statement> begin, commit, rollback, clear, upsert, remove;
 };
 
 }  // namespace engine

@@ -92,6 +92,48 @@ TEST(PlatformPrefsTest, AFlushThatDoesNotCommitLeavesThePreviousStateWhole) {
     EXPECT_FALSE(reopened.HasKey(u"chunk2"));
 }
 
+TEST(PlatformPrefsTest, AFailedFlushIsWrittenWholeByTheNextOne) {
+    TempFolder dir;
+    const auto file = dir.path / "prefs.sqlite3";
+    {
+        PrefsStore store(std::make_unique<SqlitePrefsBackend>(file));
+        auto& backend = static_cast<SqlitePrefsBackend&>(store.Backend());
+        store.SetString(u"kept", u"old");
+        store.Save();
+        backend.afterEachWrite = [](size_t) { throw std::runtime_error("disk full"); };
+        store.SetString(u"kept", u"new");
+        store.DeleteKey(u"kept");
+        store.SetInt(u"added", 3);
+        EXPECT_THROW(store.Save(), std::runtime_error);
+        EXPECT_TRUE(store.HasPendingWrites());
+        backend.afterEachWrite = nullptr;
+        store.Save();
+    }
+    auto reopened = OpenSqlite(file);
+    EXPECT_FALSE(reopened.HasKey(u"kept"));
+    EXPECT_EQ(reopened.GetInt(u"added"), 3);
+}
+
+TEST(PlatformPrefsTest, RewritingTheSameValueIsNoChange) {
+    ScopedMemoryPrefs prefs;
+    PlatformPrefs::SetString(u"image", u"same text");
+    PlatformPrefs::SetFloat(u"money", 1.5f);
+    PlatformPrefs::Save();
+    PlatformPrefs::SetString(u"image", u"same text");
+    PlatformPrefs::SetFloat(u"money", 1.5f);
+    PlatformPrefs::DeleteKey(u"never written");
+    EXPECT_FALSE(PlatformPrefs::Store().HasPendingWrites());
+
+    // Back to the stored value after a change still has to reach the disk.
+    PlatformPrefs::SetFloat(u"money", 2.0f);
+    PlatformPrefs::SetFloat(u"money", 1.5f);
+    PlatformPrefs::SetInt(u"image", 7);  // same name, another kind
+    PlatformPrefs::Save();
+    EXPECT_EQ(prefs.Backend().commits, 2);
+    EXPECT_EQ(std::get<int32_t>(prefs.Backend().records.at(u"image")), 7);
+    EXPECT_EQ(std::get<float>(prefs.Backend().records.at(u"money")), 1.5f);
+}
+
 TEST(PlatformPrefsTest, DeleteAllThenWritesCommitTogether) {
     TempFolder dir;
     const auto file = dir.path / "prefs.sqlite3";
