@@ -170,9 +170,9 @@ BENCHMARK(BM_JsonFileRewrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The bank text of the current bank, as Save() builds it.
 std::string CurrentBankText() {
     const auto& bank = detail::State().keyBank;
-    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    std::vector<std::string_view> pairs;
     for (int32_t i = 0; i <= bank.LastIndex(); ++i)
-        pairs.emplace_back(bank.At(i).name, bank.At(i).text);
+        pairs.push_back(bank.PairJson(i));
     return detail::BankText(pairs);
 }
 

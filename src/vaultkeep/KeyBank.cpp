@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vaultkeep/ValueJson_internal.h"
+
 namespace vaultkeep::detail {
 
 int32_t KeyBank::Find(std::string_view name) const {
@@ -19,6 +21,7 @@ const std::string* KeyBank::Text(std::string_view name) const {
 void KeyBank::Set(std::string_view name, std::string text) {
     if (const int32_t row = Find(name); row >= 0) {
         table[row].text = std::move(text);
+        table[row].pairJson.clear();
         return;
     }
     if (used >= table.size())
@@ -26,8 +29,22 @@ void KeyBank::Set(std::string_view name, std::string text) {
     Row& row = table[used];
     row.name = name;
     row.text = std::move(text);
+    row.pairJson.clear();
     IndexAdd(row.name, static_cast<int32_t>(used));
     ++used;
+}
+
+std::string_view KeyBank::PairJson(int32_t index) const {
+    const Row& row = table[index];
+    if (row.pairJson.empty())
+        AppendPairJson(row.pairJson, row.name, row.text);
+    return row.pairJson;
+}
+
+void KeyBank::AppendPairJson(std::string& out, std::string_view name, std::string_view text) {
+    JsonCodec<std::string>::Write(out, name);
+    out += ',';
+    JsonCodec<std::string>::Write(out, text);
 }
 
 void KeyBank::Delete(std::string_view name) {

@@ -21,6 +21,8 @@ class KeyBank {
     struct Row {
         std::string name;
         std::string text;
+        // The row's two strings as written into the bank text; empty until first asked.
+        mutable std::string pairJson;
     };
 
     KeyBank() { Clear(); }
@@ -43,6 +45,11 @@ class KeyBank {
     int32_t RowCount() const { return static_cast<int32_t>(table.size()); }
     // Any row below RowCount(); rows above LastIndex() are empty.
     const Row& At(int32_t index) const { return table[index]; }
+    // Row `index` as the bank text writes it, kept until the row changes: a save writes
+    // every row, while between two saves usually one has changed.
+    std::string_view PairJson(int32_t index) const;
+    // Appends "name","text" as JSON strings.
+    static void AppendPairJson(std::string& out, std::string_view name, std::string_view text);
 
   private:
     struct Hash {

@@ -161,21 +161,19 @@ std::u16string CountName(const ScrambleKeys& keys) {
     return EnDecrypt(u"rsv_linex", keys.CountNameKey());
 }
 
-std::string BankText(const std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
+std::string BankText(const std::vector<std::string_view>& pairJsons) {
     size_t size = 64;
-    for (auto& [name, text] : pairs)
-        size += name.size() + text.size() + 8;
+    for (auto pair : pairJsons)
+        size += pair.size() + 1;
     std::string out;
-    out.reserve(size + size / 4);
+    out.reserve(size);
     out = "{\"data\":[";
     bool first = true;
-    for (auto& [name, text] : pairs) {
+    for (auto pair : pairJsons) {
         if (!first)
             out += ',';
         first = false;
-        JsonCodec<std::string>::Write(out, name);
-        out += ',';
-        JsonCodec<std::string>::Write(out, text);
+        out += pair;
     }
     out += "]}";
     const std::string digest = GetMd5Hash(out);
@@ -268,7 +266,8 @@ PrefsImageRead ReadPrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& key
     read.count = count;
     std::u16string joined;
     if (present) {
-        if (removeStaleChunks) {
+        // A count that failed its check cannot tell which chunks are stale.
+        if (removeStaleChunks && read.problems.empty()) {
             for (int32_t chunk = count;; ++chunk) {
                 const std::u16string name = ChunkName(chunk, keys);
                 const bool empty = prefs.GetString(name).empty();

@@ -44,8 +44,9 @@ std::string Unscramble(std::u16string_view units, int32_t key);
 std::u16string ChunkName(int32_t chunk, const ScrambleKeys& keys);
 std::u16string CountName(const ScrambleKeys& keys);
 
-// JSON part (the flat name, text, name, text, ... string array) + "<¦%¦>" + its digest.
-std::string BankText(const std::vector<std::pair<std::string_view, std::string_view>>& pairs);
+// JSON part (the flat name, text, name, text, ... string array) + "<¦%¦>" + its digest,
+// from each pair already written as "name","text" (KeyBank::AppendPairJson).
+std::string BankText(const std::vector<std::string_view>& pairJsons);
 // Splits, checks and parses a bank text. On failure returns why, else nullptr.
 const char* DecodeBankText(std::string_view text, std::vector<std::string>& strings);
 

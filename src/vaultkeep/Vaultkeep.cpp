@@ -193,22 +193,34 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
     if (target == Target::File && !(path = ResolveSaveFile(fileName)))
         return;
 
-    std::vector<std::pair<std::string_view, std::string_view>> pairs;
     const KeyBank& bank = Bank();
+    std::vector<std::string_view> pairJsons;
+    std::vector<std::string> unkept;  // pairs no row keeps written; reserved, so views stay
+    auto addPair = [&](std::string_view name, std::string_view text) {
+        std::string& pair = unkept.emplace_back();
+        KeyBank::AppendPairJson(pair, name, text);
+        pairJsons.push_back(pair);
+    };
     if (!keyList.Names()) {
         // Every row in row order; when no name is repeated that is each row's own text.
-        pairs.reserve(bank.LastIndex() + 1);
-        for (int32_t i = 0; i <= bank.LastIndex(); ++i) {
-            const int32_t row = bank.HasRepeatedNames() ? bank.Find(bank.At(i).name) : i;
-            pairs.emplace_back(bank.At(i).name, bank.At(row).text);
+        const auto rows = static_cast<size_t>(bank.LastIndex() + 1);
+        pairJsons.reserve(rows);
+        if (bank.HasRepeatedNames()) {
+            unkept.reserve(rows);
+            for (int32_t i = 0; i <= bank.LastIndex(); ++i)
+                addPair(bank.At(i).name, bank.At(bank.Find(bank.At(i).name)).text);
+        } else {
+            for (int32_t i = 0; i <= bank.LastIndex(); ++i)
+                pairJsons.push_back(bank.PairJson(i));
         }
     } else {
-        pairs.reserve(keyList.Names()->size());
+        pairJsons.reserve(keyList.Names()->size());
+        unkept.reserve(keyList.Names()->size());
         for (const std::string& name : *keyList.Names())
             if (const int32_t row = bank.Find(name); row >= 0)
-                pairs.emplace_back(name, bank.At(row).text);
+                addPair(name, bank.At(row).text);
     }
-    const std::u16string scrambled = Scramble(BankText(pairs), keys->ContentKey());
+    const std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey());
 
     if (target == Target::Prefs) {
         WritePrefsImage(engine::PlatformPrefs::Store(), scrambled, *keys);

@@ -216,6 +216,26 @@ TEST_F(PersistenceTest, SaveOfSomeKeysStoresOnlyThoseAndKeepsTheBank) {
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"flo$Money", "flo$Money_sys"}));
 }
 
+// Each save reuses the rows it wrote before; a changed, moved or re-added row must not.
+TEST_F(PersistenceTest, EverySaveWritesTheBankAsItIsNow) {
+    V::SetInt("a", 1);
+    V::SetString("b", "two");
+    V::SetFloat("c", 3);
+    V::Save();
+    V::DeleteKey("a");  // the last rows move into the gap
+    V::SetString("b", "zwei");
+    V::SetInt("a", 10);
+    V::Save();
+
+    Restart();
+    EXPECT_EQ(V::GetString("b"), "zwei");
+    EXPECT_EQ(V::GetFloat("c"), 3.0f);
+    EXPECT_EQ(V::GetInt("a"), 10);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"flo$c_sys", "flo$c", "str$b", "str$b_sys",
+                                                    "int$a", "int$a_sys"}));
+    EXPECT_EQ(Warnings(), 0);
+}
+
 TEST_F(PersistenceTest, SavingAnEmptyLoadedBankDeletesTheImage) {
     V::SetInt("a", 1);
     V::Save();
