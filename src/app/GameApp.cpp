@@ -68,6 +68,8 @@ GameApp::GameApp(AppOptions options)
     services::SimulatedDevice::Install(simulatedDevice);
     engine::Application::SetPlatform(*engine::ParseRuntimePlatform(
         simulatedDevice->profile().platform == "ios" ? "ios" : "android"));
+    // A run refused for its configuration leaves the data folder untouched.
+    CheckConfiguration(productConfig, sceneConfig);
 
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -19,9 +20,17 @@ struct CommonOptions {
 };
 
 void AddCommonOptions(CLI::App* command, CommonOptions& o) {
-    command->add_option("--data-dir", o.dataDir,
-                        "Folder for saves and the preference store (default: "
-                        "$XDG_DATA_HOME/mintpress or ~/.local/share/mintpress)");
+    // An empty value (an unset shell variable) would fall back on the player's own saves.
+    const CLI::Validator namesAFolder(
+        [](const std::string& value) {
+            return value.empty() ? std::string("must name a folder") : std::string();
+        },
+        "FOLDER");
+    command
+        ->add_option("--data-dir", o.dataDir,
+                     "Folder for saves and the preference store (default: "
+                     "$XDG_DATA_HOME/mintpress or ~/.local/share/mintpress)")
+        ->check(namesAFolder);
     command
         ->add_option("--product", o.product, "Account configuration (default: config/product.json)")
         ->check(CLI::ExistingFile);
@@ -44,7 +53,8 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     std::istream* script = &std::cin;
     if (scriptPath != "-") {
         file.open(scriptPath);
-        if (!file) {
+        // A folder opens as a stream that reads as empty.
+        if (!file || std::filesystem::is_directory(scriptPath)) {
             std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
             return 2;
         }
@@ -63,7 +73,8 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
         script = &std::cin;
     } else if (!scriptPath.empty()) {
         file.open(scriptPath);
-        if (!file) {
+        // A folder opens as a stream that reads as empty.
+        if (!file || std::filesystem::is_directory(scriptPath)) {
             std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
             return 2;
         }
@@ -144,7 +155,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // A usage error exits 2, as a script line that cannot run does; --help exits 0.
+        return cli.exit(e) == 0 ? 0 : 2;
     }
 
     try {

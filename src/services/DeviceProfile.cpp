@@ -1,6 +1,9 @@
 #include "services/DeviceProfile.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <type_traits>
 
 namespace services {
 
@@ -16,6 +19,8 @@ class Reader {
     void Get(const char* key, T& out) const {
         if (!json.contains(key) || json[key].is_null())
             return;
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+            CheckNumber<T>(key);
         try {
             out = json[key].get<T>();
         } catch (const nlohmann::json::exception&) {
@@ -32,6 +37,25 @@ class Reader {
         if (!json[key].is_string())
             Fail(key, "must be a text or null");
         out = json[key].get<std::string>();
+    }
+    // The library would convert a fraction, a flag or an out-of-range number silently.
+    template <class T>
+    void CheckNumber(const char* key) const {
+        const nlohmann::json& value = json[key];
+        if (!value.is_number() || (std::is_integral_v<T> && !value.is_number_integer()))
+            Fail(key, "has the wrong type");
+        bool fits = true;
+        if constexpr (std::is_integral_v<T>) {
+            if (value.is_number_unsigned())
+                fits = value.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max());
+            else
+                fits = value.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                       value.get<int64_t>() <= int64_t(std::numeric_limits<T>::max());
+        } else {
+            fits = std::fabs(value.get<double>()) <= double(std::numeric_limits<T>::max());
+        }
+        if (!fits)
+            Fail(key, "is out of range");
     }
     std::optional<Reader> Section(const char* key) const {
         if (!json.contains(key) || json[key].is_null())
@@ -149,7 +173,7 @@ DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw ConfigError(file.string() + ": not valid JSON (" + e.what() + ")");
     }
     return FromJson(json, file.string());

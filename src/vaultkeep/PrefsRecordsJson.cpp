@@ -91,7 +91,7 @@ std::vector<engine::PrefsStore::Record> RecordsFromJson(const std::string& text)
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw RecordsError(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_array())

@@ -31,7 +31,7 @@ VaultkeepConfig VaultkeepConfig::FromProductText(const std::string& text,
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw ConfigError(source + ": not valid JSON (" + e.what() + ")");
     }
     if (!root.is_object())
@@ -46,7 +46,7 @@ VaultkeepConfig VaultkeepConfig::FromProductText(const std::string& text,
 
 VaultkeepConfig VaultkeepConfig::FromProductFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in || std::filesystem::is_directory(file))
         throw ConfigError(file.string() + ": cannot read the file");
     std::ostringstream text;
     text << in.rdbuf();

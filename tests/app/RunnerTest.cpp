@@ -21,6 +21,12 @@ testrun::ProgramOutput RunScript(const std::string& script, const std::string& e
     return result;
 }
 
+// A literal with its NUL bytes.
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 std::vector<nlohmann::json> OfType(const testrun::ProgramOutput& r, const std::string& type) {
     return r.OfType(type);
 }
@@ -48,10 +54,11 @@ TEST(RunnerTest, TimeScaleChangesScaledTimeOnly) {
 
 TEST(RunnerTest, ABadLineStopsTheScriptNamingTheLine) {
     struct Case {
-        const char* script;
+        std::string script;
         int line;
-        const char* text;
+        std::string text;
     };
+    const std::string longWord(1 << 20, 'x');
     const Case cases[] = {
         {"wait 1\nfly away\nstate\n", 2, "unknown command \"fly\""},
         {"# comment\n\nwait abc\n", 3, "wait: \"abc\" is not a number"},
@@ -59,15 +66,57 @@ TEST(RunnerTest, ABadLineStopsTheScriptNamingTheLine) {
         {"timescale -2\n", 1, "timescale: the time scale must not be negative"},
         {"wait\n", 1, "wait: takes one number of seconds"},
         {"pause now\n", 1, "pause: takes no arguments"},
+        // Bytes that are not text come back as replacement characters.
+        {"frames 1\n\x01\x7f\xff\xfe 1\n", 2, "unknown command \"\x01\x7f\uFFFD\uFFFD\""},
+        {Bytes("wa\0it 1\n"), 1, Bytes("unknown command \"wa\0it\"")},
+        {Bytes("wait 1\0\n"), 1, Bytes("wait: \"1\0\" is not a number")},
+        {longWord + "\n", 1, "unknown command \"" + longWord + "\""},
+        {"wait nan\n", 1, "wait: \"nan\" is not a number"},
+        {"wait inf\n", 1, "wait: \"inf\" is not a number"},
+        {"wait -inf\n", 1, "wait: \"-inf\" is not a number"},
+        {"wait 1e400\n", 1, "wait: \"1e400\" is not a number"},
+        {"wait -0.5\n", 1, "wait: seconds must not be negative"},
+        // These would overflow the frame count and run no frame at all.
+        {"wait 1e300\n", 1, "wait: \"1e300\" seconds are more frames than can be counted"},
+        {"wait 1.6e17\n", 1, "wait: \"1.6e17\" seconds are more frames than can be counted"},
+        {"frames 99999999999999999999\n", 1,
+         "frames: \"99999999999999999999\" is not a whole number of frames"},
+        {"frames 2.5\n", 1, "frames: \"2.5\" is not a whole number of frames"},
+        {"frames nan\n", 1, "frames: \"nan\" is not a whole number of frames"},
+        {"timescale inf\n", 1, "timescale: \"inf\" is not a number"},
+        {"timescale 1e39\n", 1, "timescale: the time scale is too large"},
+        {"frames 1\npress launch\n", 2, "press: no button \"launch\" is shown in this scene"},
+        {"wait 5\npress merge now\n", 2, "press: takes one button name"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 40));
         auto r = RunScript(c.script);
-        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_EQ(r.exitCode, 2);
         auto errors = OfType(r, "error");
-        ASSERT_EQ(errors.size(), 1u) << c.script;
+        ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0]["line"], c.line);
         EXPECT_EQ(errors[0]["text"], c.text);
         EXPECT_TRUE(OfType(r, "state").empty()) << "the script must stop at the bad line";
+    }
+}
+
+// Line endings, blanks and padding that editors and generators leave do not change a script.
+TEST(RunnerTest, ScriptsInOtherShapesRunTheSame) {
+    const std::string padding(1 << 20, ' ');
+    const std::string shapes[] = {
+        "frames 30\r\nwait 0.5\r\nstate\r\n",
+        "\tframes\t30 \nwait 0.5 # half a second \xff\xfe\n\n\nstate",
+        "frames " + std::string(1 << 20, '0') + "30\n" + padding + "wait 0.5" + padding +
+            "\nstate\n",
+    };
+    for (const auto& script : shapes) {
+        SCOPED_TRACE(script.substr(0, 40));
+        auto r = RunScript(script);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(OfType(r, "error").empty());
+        auto states = OfType(r, "state");
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(states[0]["frame"], 60);
     }
 }
 

@@ -29,23 +29,31 @@ class DamagedImageTest : public VaultkeepTest {
     }
     void SetCount(int32_t count) {
         const std::string text = std::to_string(count);
+        SetCountText(text + "_" + detail::GetMd5Hash(text));
+    }
+    // The count record holding `text` (normally "<count>_<digest of count>"), scrambled.
+    void SetCountText(const std::string& text) {
         engine::PlatformPrefs::SetString(
-            detail::CountName(keys),
-            detail::EnDecrypt(engine::FromUtf8(text + "_" + detail::GetMd5Hash(text)),
-                              keys.ContentKey()));
+            detail::CountName(keys), detail::EnDecrypt(engine::FromUtf8(text), keys.ContentKey()));
         engine::PlatformPrefs::Save();
     }
-    // One chunk holding `units` scrambled as the writer would, with its marker.
+    void DropChunk(int32_t n) {
+        engine::PlatformPrefs::DeleteKey(detail::ChunkName(n, keys));
+        engine::PlatformPrefs::Save();
+    }
+    // An image of one chunk holding `units` scrambled as the writer would, with its marker.
     void StoreOneChunk(const std::u16string& units) {
         SetChunk(0,
                  detail::EnDecrypt(units, keys.ContentKey()) + std::u16string(detail::END_MARKER));
         SetCount(1);
+        DropChunk(1);
     }
     int Warnings() const { return log.Count("<Hack_Error>: Registry was modified!"); }
 };
 
-// Whatever the damage, the first load ends with an empty bank and never throws, and the
-// next save leaves an image that loads cleanly.
+// Whatever the damage, the first load ends with an empty bank and never throws, leaves the
+// stored records as they were (a process that saves nothing still flushes when it quits),
+// and the next save leaves an image that loads cleanly.
 TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) {
     struct Case {
         const char* name;
@@ -92,10 +100,18 @@ TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) 
                  u = static_cast<char16_t>(random());
              t.SetChunk(0, units + std::u16string(detail::END_MARKER));
              t.SetCount(1);
+             t.DropChunk(1);
          },
          true},
         {"chunk record of a megabyte",
          [](DamagedImageTest& t) { t.StoreOneChunk(std::u16string(1 << 20, u'{')); }, true},
+        {"missing chunk record", [](DamagedImageTest& t) { t.DropChunk(1); }, true},
+        // A count that fails its digest must not decide which chunks are stale.
+        {"count record with a wrong digest",
+         [](DamagedImageTest& t) { t.SetCountText("1_" + detail::GetMd5Hash("2")); }, true},
+        {"count record that is not a number",
+         [](DamagedImageTest& t) { t.SetCountText("two_" + detail::GetMd5Hash("two")); }, true},
+        {"count record of garbage", [](DamagedImageTest& t) { t.SetCountText("\x7f\x01#"); }, true},
         // Without its count record nothing reads as stored.
         {"missing count record",
          [](DamagedImageTest& t) {
@@ -113,6 +129,7 @@ TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) 
         V::Save();
         ASSERT_FALSE(Chunk(1).empty());
         c.damage(*this);
+        const auto damaged = fresh.Backend().records;
         log.Clear();
 
         Restart();
@@ -120,6 +137,8 @@ TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) 
         EXPECT_EQ(Bank().LastIndex(), -1);
         EXPECT_EQ(Warnings() > 0, c.warns);
         EXPECT_EQ(Loaded(), !c.warns);
+        engine::PlatformPrefs::Save();
+        EXPECT_TRUE(fresh.Backend().records == damaged);
 
         V::SetInt("Level", 1);
         V::Save();

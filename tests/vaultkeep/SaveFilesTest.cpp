@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -203,6 +204,33 @@ TEST_F(SaveFilesTest, NamesOutsideTheSaveFolderAreRefused) {
     }
     EXPECT_FALSE(fs::exists(Saves() / "copy.sav"));
     EXPECT_FALSE(fs::exists(Saves() / "moved.sav"));
+}
+
+// The same on the writing side of a copy or a move: whatever the name, nothing lands
+// outside the save folder and the source stays where it was.
+TEST_F(SaveFilesTest, TargetNamesOutsideTheSaveFolderAreRefused) {
+    const fs::path data = dataDir / "data";
+    engine::Application::SetPersistentDataPath(data);
+    V::SetInt("a", 1);
+    V::ExportFile("inside.sav", {"a"}, true);
+    fs::create_directories(data / "Saves" / "sub");
+    const std::string names[] = {
+        "../out.sav", "../../out.sav", "sub/../../out.sav",           "./../../out.sav",
+        "..",         "sub/../..",     (dataDir / "out.sav").string()};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        V::ExportFile(name, {"a"}, true);
+        V::ExportFile(name, {"a"}, {KeyEx::kInt}, true);
+        EXPECT_FALSE(V::CloneSaveFile("inside.sav", name));
+        EXPECT_FALSE(V::RenameSaveFile("inside.sav", name));
+        EXPECT_TRUE(V::DoLocalFileExist("inside.sav", false));
+    }
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(dataDir))
+        entries.push_back(entry.path().lexically_relative(dataDir).string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"data", "data/Saves", "data/Saves/inside.bak",
+                                                 "data/Saves/inside.sav", "data/Saves/sub"}));
 }
 
 TEST_F(SaveFilesTest, CloneCopiesTheFileAndItsBackup) {

@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -184,7 +185,11 @@ TEST_F(ToolTest, ClearErrors) {
     };
     fs::create_directories(data);
     std::ofstream(folder / "bad.json") << R"({"vaultkeep":{"key1":1}})";
+    std::ofstream(folder / "huge.json") << R"({"vaultkeep":{"key1":1e400,"key2":2}})";
+    std::ofstream(folder / "range.json") << R"({"vaultkeep":{"key1":1,"key2":2147483648}})";
     std::ofstream(folder / "records.json") << R"([{"kind":"int","value":1}])";
+    std::ofstream(folder / "huge-records.json")
+        << R"([{"nameText":"a","kind":"int","value":1e400}])";
     const Case cases[] = {
         {{"get", "intt", "k"}, 2, "unknown kind \"intt\""},
         {{"set", "int", "k", "1.5"}, 2, "cannot read \"1.5\" as a value of kind int"},
@@ -199,6 +204,21 @@ TEST_F(ToolTest, ClearErrors) {
          1,
          "record 0: missing field name"},
         {{"bogus"}, 2, ""},
+        {{"set", "flo", "k", "1e400"}, 2, "cannot read \"1e400\" as a value of kind flo"},
+        {{"set", "ve3", "k", R"({"x":-1e400,"y":0,"z":0})"}, 2, "a number is out of range"},
+        {{"--product", (folder / "huge.json").string(), "dump"}, 1, "huge.json: not valid JSON"},
+        {{"--product", (folder / "range.json").string(), "dump"},
+         1,
+         "range.json: field vaultkeep.key2 is out of the 32-bit range"},
+        {{"--product", folder.string(), "dump"}, 1, ": cannot read the file"},
+        {{"--product"}, 2, "--product"},
+        {{"dump", "--bogus"}, 2, "--bogus"},
+        {{"get", "int"}, 2, "KEY is required"},
+        {{"records", "--import"}, 2, "--import"},
+        {{"records", "--import", (folder / "huge-records.json").string()},
+         1,
+         "huge-records.json: not valid JSON"},
+        {{"records", "--import", (folder / "none.json").string()}, 1, "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.message);
@@ -211,6 +231,62 @@ TEST_F(ToolTest, ClearErrors) {
     Result noFolder = Run({"dump"});
     EXPECT_EQ(noFolder.code, 1);
     EXPECT_NE(noFolder.err.find("does not exist"), std::string::npos);
+
+    std::ofstream(data) << "a file";
+    for (const char* command : {"dump", "records"}) {
+        Result aFile = Run({command});
+        EXPECT_EQ(aFile.code, 1);
+        EXPECT_NE(aFile.err.find(data.string() + " is not a folder"), std::string::npos)
+            << aFile.err;
+    }
+    Result under = Run({"set", "int", "k", "1"});
+    EXPECT_EQ(under.code, 1);
+    EXPECT_NE(under.err.find("is not a folder"), std::string::npos) << under.err;
+    data = data / "sub";
+    Result belowAFile = Run({"set", "int", "k", "1"});
+    EXPECT_EQ(belowAFile.code, 1);
+    EXPECT_NE(belowAFile.err.find("cannot create the data folder"), std::string::npos)
+        << belowAFile.err;
+}
+
+// Names that climb out of the save folder, on export and on import: refused with an error,
+// the bank as it was, and nothing new anywhere in the tool's folder.
+TEST_F(ToolTest, SaveFileNamesOutsideTheSaveFolderAreRefused) {
+    Ok({"set", "int", "Level", "3"});
+    Ok({"export", "slot.sav", "Level", "--backup"});
+    Ok({"set", "int", "Level", "4"});
+    // A valid save file just outside the save folder, where a climbing name would find it.
+    fs::copy_file(data / "Saves" / "slot.sav", data / "slot.sav");
+    const auto listing = [this] {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().parent_path() != folder || entry.path().extension() != ".txt")
+                entries.push_back(entry.path().string());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const auto before = listing();
+    const std::string names[] = {"../slot.sav", "../../slot.sav", "Saves/../../slot.sav",
+                                 (data / "slot.sav").string(), (folder / "x.sav").string()};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"export", name, "Level"},
+              std::vector<std::string>{"export", name, "Level", "--backup"}}) {
+            Result r = Run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find("resolves outside the save folder"), std::string::npos) << r.err;
+        }
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"import", name},
+              std::vector<std::string>{"import", name, "--backup"}}) {
+            Result r = Run(args);
+            EXPECT_NE(r.code, 0);
+            EXPECT_NE(r.err.find("resolves outside the save folder"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
+    }
+    EXPECT_EQ(listing(), before);
 }
 
 TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {

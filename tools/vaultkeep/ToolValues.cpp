@@ -187,6 +187,8 @@ Json Parse(const std::string& text) {
         return Json::parse(text);
     } catch (const Json::parse_error&) {
         throw ValueError("not JSON text");
+    } catch (const Json::out_of_range&) {
+        throw ValueError("a number is out of range");
     }
 }
 

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "vaultkeep/PrefsRecordsJson.h"
 #include "ToolValues.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "vaultkeep/PrefsRecordsJson.h"
 #include "vaultkeep/Vaultkeep.h"
 
 namespace vaultkeep::tool {
@@ -66,7 +66,12 @@ bool VaultkeepTool::Open(const ToolOptions& options, bool writes, bool needsKeys
         return false;
     }
     if (!fs::is_directory(options.dataDir, ec)) {
-        if (!writes || fs::exists(options.dataDir, ec)) {
+        if (fs::exists(options.dataDir, ec)) {
+            err << "vaultkeep: the data folder " << options.dataDir.string()
+                << " is not a folder\n";
+            return false;
+        }
+        if (!writes) {
             err << "vaultkeep: the data folder " << options.dataDir.string() << " does not exist\n";
             return false;
         }

@@ -15,7 +15,7 @@ ConfigFile ConfigFile::Load(const std::filesystem::path& file) {
         if (!json.is_object())
             throw ConfigError(file.string() + ": must hold a JSON object");
         return ConfigFile(std::move(json), file.string());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a number beyond a double is out_of_range
         throw ConfigError(file.string() + ": not valid JSON (" + e.what() + ")");
     }
 }
@@ -63,6 +63,8 @@ int32_t ConfigFile::RequireInt(const std::string& path) const {
     const auto& node = Require(path);
     if (!node.is_number_integer())
         Fail(path, "must be a whole number");
+    if (node.is_number_unsigned() && node.get<uint64_t>() > uint64_t(INT64_MAX))
+        Fail(path, "must fit in 32 bits");
     const auto v = node.get<int64_t>();
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         Fail(path, "must fit in 32 bits");

@@ -1,6 +1,7 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/headless/AdCommands.h"
 #include "app/headless/EconomyCommands.h"
@@ -143,6 +144,9 @@ void RegisterRunnerCommands(HeadlessRunner& runner) {
                   return error;
               if (*v < 0)
                   return "seconds must not be negative";
+              // Beyond this the frame count would overflow.
+              if (*v * ctx.runner.framesPerSecond() >= 0x1p62)
+                  return "\"" + args[0] + "\" seconds are more frames than can be counted";
               ctx.runner.RunSeconds(*v);
               return std::nullopt;
           });
@@ -177,6 +181,8 @@ void RegisterRunnerCommands(HeadlessRunner& runner) {
                   return error;
               if (*v < 0)
                   return "the time scale must not be negative";
+              if (*v > std::numeric_limits<float>::max())
+                  return "the time scale is too large";
               ctx.app.world().time().timeScale = static_cast<float>(*v);
               return std::nullopt;
           });

@@ -200,6 +200,11 @@ T* AddChild(engine::World& world, engine::GameObject* parent, const char* name) 
 
 }  // namespace
 
+void CheckAdUnitIds(const ConfigFile& product) {
+    for (const char* format : {"interstitial", "rewarded", "banner"})
+        ReadAdUnitIds(product, format);
+}
+
 void BuildAds(engine::World& world, const SceneContext& context) {
     using namespace Brevalt::SDK;
     using namespace BrevaltSDK::Ads;

@@ -31,6 +31,10 @@ void LoadEventTokens(const ConfigFile& product) {
 
 }  // namespace
 
+void CheckEventTokens(const ConfigFile& product) {
+    LoadEventTokens(product);
+}
+
 void BuildEventReporting(engine::World& world, const SceneContext& context) {
     LoadEventTokens(context.product);
 

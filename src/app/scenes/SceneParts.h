@@ -28,6 +28,12 @@ void BuildEventReporting(engine::World& world, const SceneContext& context);
 // the lifetime-value collector.
 void BuildAds(engine::World& world, const SceneContext& context);
 
+// The account configuration each part above reads, checked before anything is created so
+// that a bad field stops the run with nothing written.
+void CheckSdkAccounts(const ConfigFile& product);
+void CheckEventTokens(const ConfigFile& product);
+void CheckAdUnitIds(const ConfigFile& product);
+
 // Loading scene, first: the backdrop, the loading bar and the counting "Loading..." text,
 // and the scene switch to the game.
 void BuildLoadingScreen(engine::World& world, const SceneContext& context);

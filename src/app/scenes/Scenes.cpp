@@ -12,10 +12,17 @@ void ConfigureSaveStore(const ConfigFile& product) {
         {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")});
 }
 
+void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
+    product.RequireInt("vaultkeep.key1");
+    product.RequireInt("vaultkeep.key2");
+    CheckSdkAccounts(product);
+    CheckEventTokens(product);
+    CheckAdUnitIds(product);
+    EconomySceneConfig::Read(scene);
+    LoadingSceneConfig::Read(scene);
+}
+
 void RegisterScenes(engine::World& world, const SceneContext& context) {
-    // Scene content is checked now, so that a bad field stops the run before it starts.
-    EconomySceneConfig::Read(context.scene);
-    LoadingSceneConfig::Read(context.scene);
     world.scenes().AddScene("LoadingScene",
                             [&context](engine::World& w) { BuildLoadingScene(w, context); });
     world.scenes().AddScene("RealLevel",

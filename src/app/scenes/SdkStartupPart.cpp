@@ -66,6 +66,10 @@ T* AddObject(engine::World& world, const char* name) {
 
 }  // namespace
 
+void CheckSdkAccounts(const ConfigFile& product) {
+    SdkAccounts{product};
+}
+
 void BuildSdkStartup(engine::World& world, const SceneContext& context) {
     using namespace Brevalt::SDK;
     const SdkAccounts accounts(context.product);

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ProgramRun.h"
+
+// The built game given bad configuration files and bad command lines: one clear message on
+// standard error, the documented exit status, never a signal, and nothing written.
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Source(const std::string& relative) {
+    return std::string(MINTPRESS_SOURCE_DIR) + "/" + relative;
+}
+
+json Shipped(const std::string& relative) {
+    std::ifstream in(Source(relative));
+    return json::parse(in);
+}
+
+struct Outcome {
+    int exitCode;  // -1 when a signal ended the program
+    std::string out;
+    std::string err;
+};
+
+// The built game with these arguments, run from the source folder as a user would; its
+// default data folder is `dir`/xdg/mintpress.
+Outcome RunGame(const fs::path& dir, const std::string& args) {
+    const auto result = testrun::RunShell(
+        std::string("cd ") + MINTPRESS_SOURCE_DIR + " && XDG_DATA_HOME=" + (dir / "xdg").string() +
+        " exec " + MINTPRESS_BIN + " " + args + " 2>" + (dir / "stderr.txt").string());
+    std::ifstream err(dir / "stderr.txt");
+    return {result.exitCode, result.text, std::string(std::istreambuf_iterator<char>(err), {})};
+}
+
+// One bad configuration file: its whole text, or the shipped file changed by `edit`.
+struct BadFile {
+    const char* name;
+    const char* text;
+    std::function<void(json&)> edit;
+    const char* message;  // what follows "<file>: " on standard error
+};
+
+// Runs a short script with `option` naming the bad copy of `shipped`, from a data folder
+// that does not exist yet and must not exist afterwards.
+void ExpectRefused(const BadFile& c, const std::string& shipped, const std::string& option) {
+    SCOPED_TRACE(c.name);
+    const auto dir = testrun::FreshFolder("badinput", "-file");
+    const auto file = dir / "bad.json";
+    if (c.text) {
+        std::ofstream(file) << c.text;
+    } else {
+        json content = Shipped(shipped);
+        c.edit(content);
+        std::ofstream(file) << content.dump();
+    }
+    std::ofstream(dir / "script.txt") << "wait 3\nstate\n";
+    const auto data = dir / "data";
+    const auto run =
+        RunGame(dir, "run --headless --data-dir " + data.string() + " " + option + " " +
+                         file.string() + " --script " + (dir / "script.txt").string());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(file.string() + ": " + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(data));
+    fs::remove_all(dir);
+}
+
+TEST(BadInputTest, BadAccountConfigurationIsRefusedBeforeAnythingIsWritten) {
+    const BadFile cases[] = {
+        {"not JSON", R"({"vaultkeep": {"key1": 1,)", {}, "not valid JSON"},
+        {"empty file", "", {}, "not valid JSON"},
+        {"a list", "[1, 2]", {}, "must hold a JSON object"},
+        {"number beyond a double",
+         R"({"vaultkeep": {"key1": 1e400, "key2": 2}})",
+         {},
+         "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+        {"no vaultkeep section", nullptr, [](json& p) { p.erase("vaultkeep"); },
+         "field \"vaultkeep.key1\" is missing"},
+        {"key2 missing", nullptr, [](json& p) { p["vaultkeep"].erase("key2"); },
+         "field \"vaultkeep.key2\" is missing"},
+        {"key1 a text", nullptr, [](json& p) { p["vaultkeep"]["key1"] = "48271"; },
+         "field \"vaultkeep.key1\" must be a whole number"},
+        {"key1 a fraction", nullptr, [](json& p) { p["vaultkeep"]["key1"] = 1.5; },
+         "field \"vaultkeep.key1\" must be a whole number"},
+        {"key1 above 32 bits", nullptr, [](json& p) { p["vaultkeep"]["key1"] = 2147483648LL; },
+         "field \"vaultkeep.key1\" must fit in 32 bits"},
+        {"key2 below 32 bits", nullptr, [](json& p) { p["vaultkeep"]["key2"] = -2147483649LL; },
+         "field \"vaultkeep.key2\" must fit in 32 bits"},
+        // Read as a signed number it would wrap to -1.
+        {"key1 the largest unsigned", nullptr,
+         [](json& p) { p["vaultkeep"]["key1"] = 18446744073709551615ULL; },
+         "field \"vaultkeep.key1\" must fit in 32 bits"},
+        {"mediation a list", nullptr, [](json& p) { p["mediation"] = json::array(); },
+         "field \"mediation.androidAppKey\" is missing"},
+        {"app key a number", nullptr, [](json& p) { p["mediation"]["iosAppKey"] = 1e300; },
+         "field \"mediation.iosAppKey\" must be a text"},
+        {"children flag a text", nullptr,
+         [](json& p) { p["mediation"]["isDirectedForChildren"] = "no"; },
+         "field \"mediation.isDirectedForChildren\" must be true or false"},
+        {"log level a number", nullptr, [](json& p) { p["attribution"]["logLevel"] = 3; },
+         "field \"attribution.logLevel\" must be a text"},
+        {"event token missing", nullptr,
+         [](json& p) { p["attribution"]["eventTokens"].erase("LEVEL_STARTED"); },
+         "field \"attribution.eventTokens.LEVEL_STARTED\" is missing"},
+        {"event token malformed", nullptr,
+         [](json& p) { p["attribution"]["eventTokens"]["AD_WATCHED"] = "ABC"; },
+         "field \"attribution.eventTokens.AD_WATCHED\" must be six lowercase letters or digits"},
+        {"unknown event token", nullptr,
+         [](json& p) { p["attribution"]["eventTokens"]["LEVEL_COMPLETED_999"] = "abc123"; },
+         "field \"attribution.eventTokens.LEVEL_COMPLETED_999\" is no event token name"},
+        {"no ad units", nullptr, [](json& p) { p.erase("adUnits"); },
+         "field \"adUnits.interstitial\" is missing"},
+        {"ad unit list a text", nullptr, [](json& p) { p["adUnits"]["rewarded"]["ios"] = "x"; },
+         "field \"adUnits.rewarded.ios\" must be a list"},
+        {"ad unit id a number", nullptr,
+         [](json& p) { p["adUnits"]["banner"]["android"] = json::array({7}); },
+         "field \"adUnits.banner.android[0]\" must be a text"},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c, "config/product.json", "--product");
+}
+
+TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
+    const BadFile cases[] = {
+        {"not JSON", R"({"platform": )", {}, "not valid JSON"},
+        {"empty file", "", {}, "not valid JSON"},
+        {"a list", "[]", {}, "a device profile must be a JSON object"},
+        {"number beyond a double",
+         R"({"ads": {"banner": {"loadDelay": -1e400}}})",
+         {},
+         "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '-1e400')"},
+        {"unknown platform", nullptr, [](json& d) { d["platform"] = "windows"; },
+         "field \"platform\" must be \"android\" or \"ios\""},
+        {"network a text", nullptr, [](json& d) { d["network"] = "yes"; },
+         "field \"network\" has the wrong type"},
+        {"consent a number", nullptr, [](json& d) { d["consent"] = 5; },
+         "field \"consent\" must be an object"},
+        {"unknown consent choice", nullptr, [](json& d) { d["consent"]["choice"] = "maybe"; },
+         "field \"consent.choice\" must be \"accept\", \"decline\" or \"wait\""},
+        {"negative consent delay", nullptr, [](json& d) { d["consent"]["updateDelay"] = -1; },
+         "field \"consent.updateDelay\" must not be negative"},
+        {"advertising id a number", nullptr, [](json& d) { d["advertisingId"] = 5; },
+         "field \"advertisingId\" must be a text or null"},
+        {"packages a text", nullptr, [](json& d) { d["installedPackages"] = "com.x"; },
+         "field \"installedPackages\" has the wrong type"},
+        {"ads a list", nullptr, [](json& d) { d["ads"] = json::array(); },
+         "field \"ads\" must be an object"},
+        {"unknown ad format", nullptr, [](json& d) { d["ads"]["video"] = json::object(); },
+         "field \"ads.video\" is not an ad format"},
+        {"ad format a number", nullptr, [](json& d) { d["ads"]["interstitial"] = 1; },
+         "field \"ads.interstitial\" must be an object"},
+        {"load delay a text", nullptr, [](json& d) { d["ads"]["interstitial"]["loadDelay"] = "1"; },
+         "field \"ads.interstitial.loadDelay\" has the wrong type"},
+        {"fill a number", nullptr, [](json& d) { d["ads"]["rewarded"]["fill"] = 1; },
+         "field \"ads.rewarded.fill\" has the wrong type"},
+        {"show length a flag", nullptr, [](json& d) { d["ads"]["rewarded"]["showLength"] = true; },
+         "field \"ads.rewarded.showLength\" has the wrong type"},
+        {"negative show length", nullptr, [](json& d) { d["ads"]["rewarded"]["showLength"] = -3; },
+         "field \"ads.rewarded.showLength\" must not be negative"},
+        {"delay beyond a float", nullptr, [](json& d) { d["ads"]["banner"]["loadDelay"] = 1e39; },
+         "field \"ads.banner.loadDelay\" is out of range"},
+        {"error code beyond 32 bits", nullptr,
+         [](json& d) { d["mediation"]["initErrorCode"] = 99999999999LL; },
+         "field \"mediation.initErrorCode\" is out of range"},
+        {"error code a fraction", nullptr, [](json& d) { d["mediation"]["initErrorCode"] = 1.5; },
+         "field \"mediation.initErrorCode\" has the wrong type"},
+        {"remote value a list", nullptr,
+         [](json& d) { d["analytics"]["remoteConfig"]["int_interval"] = json::array({70}); },
+         "field \"analytics.remoteConfig.int_interval\" must be a text, number or flag"},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c, "config/device/default.json", "--device");
+}
+
+// Usage errors exit 2, as a bad script line does; a data folder that cannot be used exits 1.
+TEST(BadInputTest, BadCommandLinesAreRefusedWithAClearMessage) {
+    const auto dir = testrun::FreshFolder("badinput", "-args");
+    const std::string script = (dir / "script.txt").string();
+    std::ofstream(script) << "frames 1\nstate\n";
+    const std::string file = (dir / "a-file").string();
+    std::ofstream(file) << "not a folder";
+    fs::create_directories(dir / "store-is-a-folder" / "prefs.sqlite3");
+    const std::string data = (dir / "data").string();
+    const std::string run = "run --headless --data-dir " + data + " --script " + script;
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", 2, "A subcommand is required"},
+        {"fly", 2, "A subcommand is required"},
+        {"run --script " + script, 2, "--headless is required"},
+        {"run --headless --data-dir " + data, 2, "--script is required"},
+        {"run --headless --script", 2, "--script"},
+        {run + " --data-dir", 2, "--data-dir"},
+        {"run --headless --data-dir '' --script " + script, 2, "--data-dir: must name a folder"},
+        {run + " --product", 2, "--product"},
+        {run + " --device", 2, "--device"},
+        {run + " --fps", 2, "--fps"},
+        {run + " --fps 0", 2, "--fps"},
+        {run + " --fps sixty", 2, "--fps"},
+        {run + " --fps 99999999999999999999", 2, "--fps"},
+        {run + " --speed 2", 2, "--speed"},
+        {run + " extra", 2, "extra"},
+        {run + " --product " + (dir / "none.json").string(), 2, "none.json"},
+        {run + " --device " + dir.string(), 2, dir.string()},
+        {"run --headless --data-dir " + data + " --script " + (dir / "none.txt").string(), 2,
+         "cannot read the script " + (dir / "none.txt").string()},
+        {"run --headless --data-dir " + data + " --script " + dir.string(), 2,
+         "cannot read the script " + dir.string()},
+        {"run --headless --script " + script + " --data-dir " + file, 1,
+         file + ": cannot create the data folder"},
+        {"run --headless --script " + script + " --data-dir " + file + "/sub", 1,
+         file + "/sub: cannot create the data folder"},
+        {"run --headless --script " + script + " --data-dir " +
+             (dir / "store-is-a-folder").string(),
+         1, "cannot open preference store"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto result = RunGame(dir, c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("\"type\":\"state\""), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+    EXPECT_EQ(RunGame(dir, "run --help").exitCode, 0);
+    fs::remove_all(dir);
+}
+
+// Without root, a folder without write permission stands for a read-only card.
+TEST(BadInputTest, AnUnwritableDataFolderIsRefused) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes through folder permissions";
+    const auto dir = testrun::FreshFolder("badinput", "-readonly");
+    std::ofstream(dir / "script.txt") << "frames 1\n";
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto result = RunGame(dir, "run --headless --data-dir " + (dir / "locked/data").string() +
+                                         " --script " + (dir / "script.txt").string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot create the data folder"), std::string::npos) << result.err;
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    fs::remove_all(dir);
+}
+
+}  // namespace
