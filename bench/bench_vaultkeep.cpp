@@ -24,6 +24,8 @@ namespace detail = vaultkeep::detail;
 
 constexpr vaultkeep::VaultkeepConfig KEYS{48271, 16807};
 constexpr int GAME_ROWS = 60;
+// The bank of a game with all fifty printers bought.
+constexpr int FULL_GAME_ROWS = 208;
 
 void FreshStore(std::shared_ptr<engine::PrefsStore> store) {
     engine::PlatformPrefs::Install(std::move(store));
@@ -191,7 +193,7 @@ void BM_DigestScrambleFloor(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_DigestScrambleFloor)->Arg(GAME_ROWS)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_DigestScrambleFloor)->Arg(GAME_ROWS)->Arg(FULL_GAME_ROWS)->Arg(1000)->Arg(10000);
 
 void BM_Save_Memory(benchmark::State& state) {
     FreshStore(MemoryStore());
@@ -201,14 +203,14 @@ void BM_Save_Memory(benchmark::State& state) {
         Vaultkeep::Save();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Save_Memory)
-    ->Arg(GAME_ROWS)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+// The growth table's bank sizes.
+void BankSizes(benchmark::internal::Benchmark* b) {
+    for (int rows : {100, 300, 1000, 3000, 10000})
+        b->Arg(rows);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Save_Memory)->Arg(GAME_ROWS)->Arg(FULL_GAME_ROWS)->Apply(BankSizes);
 
 // The same growth into SQLite, a change of one row before each save as in the game.
 void BM_Save_Sqlite(benchmark::State& state) {
@@ -222,13 +224,7 @@ void BM_Save_Sqlite(benchmark::State& state) {
     engine::PlatformPrefs::Install(MemoryStore());
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_Save_Sqlite)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save_Sqlite)->Apply(BankSizes);
 
 void BM_FirstLoad(benchmark::State& state) {
     FreshStore(MemoryStore());
