@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "sdk/EventsTestSupport.h"
+#include "services/RecentHistory.h"
 #include "services/ServiceOutbox.h"
 
 using services::AttributionEvent;
@@ -84,6 +85,34 @@ TEST_F(OutboxTest, EveryEventIsAppendedAsOneJsonLineAndReportedAsACall) {
     ASSERT_EQ(run.calls.Calls("attribution", "trackEvent").size(), 1u);
     EXPECT_EQ(run.calls.Calls("attribution", "trackEvent")[0].args["token"], "abc123");
     EXPECT_EQ(run.calls.Calls("analytics", "designEvent").size(), 1u);
+}
+
+// A day of play sends thousands of events: the services keep the latest ones, in order,
+// instead of every one since the start.
+TEST(SimulatedEventServicesTest, ALongSessionKeepsOnlyTheMostRecentEventsInOrder) {
+    eventstest::EventsWorld run;
+    const int sent = 5000;
+    for (int i = 0; i < sent; ++i) {
+        services::AttributionService::Current().TrackEvent(AttributionEvent(std::to_string(i)));
+        services::AttributionAdRevenue revenue(services::ATTRIBUTION_AD_REVENUE_SOURCE_MEDIATION);
+        revenue.SetRevenue(i, "USD");
+        services::AttributionService::Current().TrackAdRevenue(revenue);
+        services::AnalyticsService::Current().NewDesignEvent(std::string("e"),
+                                                             static_cast<float>(i));
+    }
+    const auto& attribution = SimulatedAttributionService::Current()->events();
+    const auto& revenues = SimulatedAttributionService::Current()->adRevenues();
+    const auto& analytics = SimulatedAnalyticsService::Current()->events();
+    for (size_t kept : {attribution.size(), revenues.size(), analytics.size()}) {
+        EXPECT_GE(kept, services::RECENT_EVENTS_KEPT);
+        EXPECT_LT(kept, 2 * services::RECENT_EVENTS_KEPT);
+    }
+    const int firstKept = sent - static_cast<int>(attribution.size());
+    for (size_t i = 0; i < attribution.size(); ++i)
+        ASSERT_EQ(attribution[i].token, std::to_string(firstKept + static_cast<int>(i)));
+    EXPECT_EQ(revenues.back().revenue, sent - 1);
+    EXPECT_EQ(analytics.back()["value"], sent - 1);
+    EXPECT_EQ(analytics.front()["value"], sent - static_cast<int>(analytics.size()));
 }
 
 TEST(RemoteConfigServiceTest, ValuesArriveTheProfilesDelayAfterInitializeWithBothNotifications) {

@@ -137,6 +137,8 @@ SimSummary Simulator::Run(std::ostream* progress) {
             lastMoney = row.money;
             rows.push_back(row);
             nextSample += 60;
+            if (options.onMinute)
+                options.onMinute(app, row);
         }
         if (progress && (frame & 1023) == 0 && wall() >= nextProgress) {
             DrawProgress(*progress, now / total, wall());

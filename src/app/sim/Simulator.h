@@ -20,6 +20,8 @@ struct SimOptions {
     AppOptions app;  // an empty data folder means a fresh temporary one
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;
+    // Runs at the end of every simulated minute, after that minute's row is taken.
+    std::function<void(GameApp&, const TimelineRow&)> onMinute;
 };
 
 struct SimSummary {

@@ -1,5 +1,6 @@
 #include "services/analytics/SimulatedAnalyticsService.h"
 
+#include "services/RecentHistory.h"
 #include "services/ServiceCallLog.h"
 #include "services/ServiceDelivery.h"
 #include "services/ServiceOutbox.h"
@@ -121,7 +122,7 @@ void SimulatedAnalyticsService::AnnounceUpdate() {
 void SimulatedAnalyticsService::Receive(const std::string& op, nlohmann::json args) {
     ServiceCallLog::Call(SDK, op, args);
     args["op"] = op;
-    receivedEvents.push_back(args);
+    AppendRecent(receivedEvents, args);
     ServiceOutbox::Append(SDK, args);
 }
 

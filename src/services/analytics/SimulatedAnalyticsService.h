@@ -11,12 +11,13 @@
 
 namespace services {
 
-// The game-analytics service of the simulated device. It keeps every event it receives,
-// in order, as the JSON of its call ({"op":..., and the values passed}), and appends each
-// to the outbox's "analytics" file. The remote configuration is the device profile's
-// values; it arrives the profile's delay after Initialize (never for a negative delay),
-// raising the ready notification and then the update notification. The runner's controls
-// can change a value, announce readiness and announce an update at any time.
+// The game-analytics service of the simulated device. It keeps the most recent events it
+// received (RecentHistory.h), in order, as the JSON of its call ({"op":..., and the values
+// passed}), and appends each to the outbox's "analytics" file. The remote configuration is
+// the device profile's values; it arrives the profile's delay after Initialize (never for a
+// negative delay), raising the ready notification and then the update notification. The
+// runner's controls can change a value, announce readiness and announce an update at any
+// time.
 class SimulatedAnalyticsService : public AnalyticsService,
                                   public std::enable_shared_from_this<SimulatedAnalyticsService> {
   public:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/RecentHistory.h"
 #include "services/ServiceCallLog.h"
 #include "services/ServiceOutbox.h"
 
@@ -55,12 +56,12 @@ void SimulatedAttributionService::Start(const AttributionConfig& config) {
 }
 
 void SimulatedAttributionService::TrackEvent(const AttributionEvent& event) {
-    trackedEvents.push_back(event);
+    AppendRecent(trackedEvents, event);
     Deliver("trackEvent", EventArgs(event));
 }
 
 void SimulatedAttributionService::TrackAdRevenue(const AttributionAdRevenue& adRevenue) {
-    trackedRevenues.push_back(adRevenue);
+    AppendRecent(trackedRevenues, adRevenue);
     Deliver("trackAdRevenue", AdRevenueArgs(adRevenue));
 }
 

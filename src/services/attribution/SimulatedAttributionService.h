@@ -7,10 +7,11 @@
 
 namespace services {
 
-// The attribution service of the simulated device. It keeps every configuration, event
-// and ad-revenue record it receives, in order, and appends each event and record to the
-// outbox's "attribution" file as it would send them. Events tracked before the start are
-// kept and written too (the real service holds them until it starts).
+// The attribution service of the simulated device. It keeps its configuration and the
+// most recent events and ad-revenue records it received (RecentHistory.h), in order, and
+// appends each event and record to the outbox's "attribution" file as it would send them.
+// Events tracked before the start are kept and written too (the real service holds them
+// until it starts).
 class SimulatedAttributionService : public AttributionService {
   public:
     void Start(const AttributionConfig& config) override;
