@@ -25,6 +25,11 @@ std::string ChunkLabel(int32_t chunk) {
     return "chunk record " + std::to_string(chunk) + " (rsv_line" + std::to_string(chunk) + ")";
 }
 
+std::string ChunkRangeLabel(int32_t first, int32_t last) {
+    const std::string a = std::to_string(first), b = std::to_string(last);
+    return "chunk records " + a + " to " + b + " (rsv_line" + a + " to rsv_line" + b + ")";
+}
+
 const std::string COUNT_LABEL = "count record (rsv_linex)";
 
 }  // namespace
@@ -276,12 +281,27 @@ PrefsImageRead ReadPrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& key
                     break;
             }
         }
+        // A run of missing chunks is one problem: an edited count may name a million.
+        int32_t missingFrom = -1;
+        const auto endMissingRun = [&](int32_t end) {
+            if (missingFrom < 0)
+                return;
+            if (end - missingFrom == 1)
+                read.problems.push_back({ChunkLabel(missingFrom), "is missing", false});
+            else
+                read.problems.push_back(
+                    {ChunkRangeLabel(missingFrom, end - 1), "are missing", false});
+            missingFrom = -1;
+        };
         for (int32_t chunk = 0; chunk < count; ++chunk) {
             const std::u16string piece = prefs.GetString(ChunkName(chunk, keys));
-            if (piece.empty())
-                read.problems.push_back({ChunkLabel(chunk), "is missing", false});
+            if (piece.empty() && missingFrom < 0)
+                missingFrom = chunk;
+            else if (!piece.empty())
+                endMissingRun(chunk);
             joined += piece;
         }
+        endMissingRun(count);
     }
     if (joined.empty())
         return read;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,17 +44,25 @@ std::vector<std::string> ToArrayFrom2D(const Array2D<T>& table) {
 }
 
 // The inverse: the column count comes from the first row; a shorter later row leaves its
-// missing cells at the type's default, a longer one has its extra cells ignored.
+// missing cells at the type's default, a longer one has its extra cells ignored. Nothing
+// when the table would have more cells than its rows have bytes: a table the store writes
+// never does, and an edited one must not claim billions of default cells.
 template <typename T>
-Array2D<T> To2DFromArray(const std::vector<std::string>& rows) {
+std::optional<Array2D<T>> To2DFromArray(const std::vector<std::string>& rows) {
+    size_t bytes = 0;
+    for (const std::string& row : rows)
+        bytes += row.size();
     Array2D<T> table;
     std::vector<std::string> cells;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!DeserializeWJson(rows[r], cells))
             cells.clear();
-        if (r == 0)
+        if (r == 0) {
+            if (!cells.empty() && rows.size() > bytes / cells.size())
+                return std::nullopt;
             table =
                 Array2D<T>(static_cast<int32_t>(rows.size()), static_cast<int32_t>(cells.size()));
+        }
         const size_t columns = std::min(cells.size(), static_cast<size_t>(table.Columns()));
         for (size_t c = 0; c < columns; ++c) {
             T value{};

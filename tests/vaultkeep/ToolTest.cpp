@@ -81,6 +81,7 @@ TEST_F(ToolTest, SetThenGetPrintsTheValuesJsonText) {
         {"int", "-5", "-5"},
         {"flo", "0.1", "0.1"},
         {"flo", "2", "2.0"},
+        {"flo", "3.4028235e+38", "3.4028235e+38"},  // the largest float, as get prints it
         {"boo", "true", "true"},
         {"str", "two words \"q\"", R"("two words \"q\"")"},
         {"dat", R"("01/02/2024 14:05:09")", R"("01/02/2024 14:05:09")"},

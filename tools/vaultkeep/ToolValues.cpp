@@ -1,5 +1,6 @@
 #include "ToolValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -100,9 +101,13 @@ void Read(const Json& j, const std::string& where, float& out) {
     if (!j.is_number())
         Fail(where, "a number");
     const double d = j.get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max())
+    // The largest float prints as 3.4028235e38, a little above its exact value: only what
+    // would round to infinity (from halfway to 2^128 on) is out of range.
+    constexpr double ROUNDS_TO_INFINITY = 0x1.ffffffp127;
+    if (std::fabs(d) >= ROUNDS_TO_INFINITY)
         Fail(where, "a number in the float range");
-    out = static_cast<float>(d);
+    const double largest = std::numeric_limits<float>::max();
+    out = static_cast<float>(std::clamp(d, -largest, largest));
 }
 
 void Read(const Json& j, const std::string& where, bool& out) {
