@@ -72,14 +72,11 @@ std::filesystem::path ScratchFolder() {
     return folder;
 }
 
+// The bank of the given size in a fresh SQLite store, one changed row before each save.
+void SetFloatAndSaveIntoSqlite(benchmark::State& state, int rows);
+
 void BM_SetFloatSave_Sqlite(benchmark::State& state) {
-    const auto folder = ScratchFolder();
-    FreshStore(std::make_shared<engine::PrefsStore>(
-        std::make_unique<engine::SqlitePrefsBackend>(folder / "prefs.sqlite3")));
-    FillBank(GAME_ROWS);
-    SetFloatAndSave(state);
-    engine::PlatformPrefs::Install(MemoryStore());
-    std::filesystem::remove_all(folder);
+    SetFloatAndSaveIntoSqlite(state, GAME_ROWS);
 }
 BENCHMARK(BM_SetFloatSave_Sqlite)->Unit(benchmark::kMicrosecond);
 
@@ -212,17 +209,21 @@ void BankSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Save_Memory)->Arg(GAME_ROWS)->Arg(FULL_GAME_ROWS)->Apply(BankSizes);
 
-// The same growth into SQLite, a change of one row before each save as in the game.
-void BM_Save_Sqlite(benchmark::State& state) {
+void SetFloatAndSaveIntoSqlite(benchmark::State& state, int rows) {
     const auto folder = ScratchFolder();
     FreshStore(std::make_shared<engine::PrefsStore>(
         std::make_unique<engine::SqlitePrefsBackend>(folder / "prefs.sqlite3")));
-    FillBank(static_cast<int>(state.range(0)));
+    FillBank(rows);
     const size_t bytes = CurrentBankText().size();
     SetFloatAndSave(state);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
     engine::PlatformPrefs::Install(MemoryStore());
     std::filesystem::remove_all(folder);
+}
+
+// The same growth into SQLite, a change of one row before each save as in the game.
+void BM_Save_Sqlite(benchmark::State& state) {
+    SetFloatAndSaveIntoSqlite(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Save_Sqlite)->Apply(BankSizes);
 

@@ -40,8 +40,7 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
 void PrefsStore::Put(std::u16string_view name, std::optional<PrefValue> value) {
     // Rewriting a record with the value it already holds is not a change: the image's
     // count record, for one, is the same on almost every save.
-    auto pendingIt = pending.find(name);
-    if (pendingIt == pending.end() && !deleteAllPending) {
+    if (pending.find(name) == pending.end()) {
         auto it = records.find(name);
         const bool same = it == records.end() ? !value : value && SameValue(*value, it->second);
         if (same)

@@ -7,14 +7,20 @@
 
 namespace app {
 
+namespace {
+
+vaultkeep::VaultkeepConfig SaveStoreKeys(const ConfigFile& product) {
+    return {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")};
+}
+
+}  // namespace
+
 void ConfigureSaveStore(const ConfigFile& product) {
-    vaultkeep::Vaultkeep::Configure(
-        {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")});
+    vaultkeep::Vaultkeep::Configure(SaveStoreKeys(product));
 }
 
 void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
-    product.RequireInt("vaultkeep.key1");
-    product.RequireInt("vaultkeep.key2");
+    SaveStoreKeys(product);
     CheckSdkAccounts(product);
     CheckEventTokens(product);
     CheckAdUnitIds(product);
