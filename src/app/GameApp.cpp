@@ -76,6 +76,13 @@ GameApp::GameApp(AppOptions options)
     if (ec)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
+    try {
+        // A vaultkeep write holds the folder for a moment only: wait that out.
+        folderLock.emplace(engine::DataFolderLock::Acquire(
+            dataFolder, engine::DataFolderLock::Mode::Exclusive, std::chrono::seconds(1)));
+    } catch (const engine::DataFolderLockError& e) {
+        throw ConfigError(e.what());
+    }
     engine::Application::SetPersistentDataPath(dataFolder);
     // Every event the simulated attribution and analytics services receive lands here.
     services::ServiceOutbox::Open(dataFolder / "outbox");
@@ -104,6 +111,12 @@ void GameApp::Start() {
 
 void GameApp::Step(double realSeconds) {
     engineWorld->Step(realSeconds);
+}
+
+int GameApp::ExitStatus(int frontEndStatus) {
+    if (frontEndStatus == 0 && engine::PlatformPrefs::Store().Backend().StorageLost())
+        return EXIT_SAVES_LOST;
+    return frontEndStatus;
 }
 
 void GameApp::Shutdown() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/config/ConfigFile.h"
+#include "engine/DataFolderLock.h"
 #include "engine/World.h"
 #include "services/SimulatedDevice.h"
 
@@ -33,8 +34,9 @@ struct SceneContext {
 };
 
 // One run of the game, whatever drives it (window, script, simulator): it loads the
-// configuration (throwing ConfigError on bad input, before anything starts), opens the
-// save store in the data folder, installs the simulated device, and owns the World with
+// configuration (throwing ConfigError on bad input, before anything starts), holds the
+// data folder against other games and writing tools (ConfigError when another holds it),
+// opens the save store in it, installs the simulated device, and owns the World with
 // its two scenes: 0 the loading scene, 1 the game scene.
 class GameApp {
   public:
@@ -46,6 +48,9 @@ class GameApp {
     void Step(double realSeconds);
     // Raises the quit notification and flushes every save.
     void Shutdown();
+    // The run's exit status from the front end's: EXIT_SAVES_LOST instead of 0 when the
+    // preference store was removed or replaced during the run.
+    int ExitStatus(int frontEndStatus);
 
     engine::World& world() { return *engineWorld; }
     services::SimulatedDevice& device() { return *simulatedDevice; }
@@ -55,9 +60,12 @@ class GameApp {
 
     static constexpr int LOADING_SCENE = 0;
     static constexpr int GAME_SCENE = 1;
+    static constexpr int EXIT_SAVES_LOST = 3;
 
   private:
     std::filesystem::path dataFolder;
+    // Held for the whole run and let go last, after the final flush.
+    std::optional<engine::DataFolderLock> folderLock;
     ConfigFile productConfig;
     ConfigFile sceneConfig;
     std::shared_ptr<services::SimulatedDevice> simulatedDevice;

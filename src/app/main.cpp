@@ -62,7 +62,7 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     }
     app::GameApp game(ToAppOptions(common));
     app::HeadlessRunner runner(game, std::cout, fps);
-    return runner.Run(*script);
+    return game.ExitStatus(runner.Run(*script));
 }
 
 #ifdef MINTPRESS_WINDOW
@@ -84,7 +84,7 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     app::WindowSettings settings;
     settings.fontFile = font;
     app::WindowFrontEnd frontEnd(game, std::cout, settings);
-    return frontEnd.Run(script);
+    return game.ExitStatus(frontEnd.Run(script));
 }
 #endif
 

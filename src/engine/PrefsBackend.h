@@ -25,6 +25,9 @@ class PrefsBackend {
     virtual std::map<std::u16string, PrefValue> LoadAll() = 0;
     // deleteAllFirst: the flush began with DeleteAll.
     virtual void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) = 0;
+    // True once the storage was found removed or replaced under the store, so that later
+    // flushes go nowhere anyone will read.
+    virtual bool StorageLost() { return false; }
 };
 
 // Keeps committed records in memory; for tests and tools that need no disk.

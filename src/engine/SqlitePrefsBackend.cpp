@@ -1,8 +1,11 @@
 #include "engine/SqlitePrefsBackend.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -47,6 +50,11 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
         Finalize();
         throw;
     }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        device = info.st_dev;
+        inode = info.st_ino;
+    }
 }
 
 void SqlitePrefsBackend::Prepare() {
@@ -72,6 +80,9 @@ SqlitePrefsBackend::~SqlitePrefsBackend() {
 }
 
 void SqlitePrefsBackend::Finalize() {
+    if (inTransaction && rollback)
+        sqlite3_step(rollback->get());
+    inTransaction = false;
     begin.reset();
     commit.reset();
     rollback.reset();
@@ -123,8 +134,30 @@ std::map<std::u16string, PrefValue> SqlitePrefsBackend::LoadAll() {
     return out;
 }
 
-void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
+bool SqlitePrefsBackend::StorageLost() {
+    if (lost)
+        return true;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode)
+        return false;
+    lost = true;
+    Log::Error("preference store " + path.string() +
+               " was removed or replaced while it was open: the saves from now on are lost");
+    return true;
+}
+
+void SqlitePrefsBackend::BeginWriteTransaction() {
+    if (inTransaction)
+        return;
     Step(*begin);
+    inTransaction = true;
+}
+
+void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
+    StorageLost();
+    if (!inTransaction)
+        Step(*begin);
+    inTransaction = false;
     try {
         if (deleteAllFirst)
             Step(*clear);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <sys/types.h>
+
 #include "engine/PrefsBackend.h"
 
 struct sqlite3;
@@ -18,7 +20,9 @@ class PrefsStoreError : public std::runtime_error {
 };
 
 // The desktop preference store: one SQLite file in WAL mode, one transaction per flush,
-// so a crash leaves either the whole flush or none of it.
+// so a crash leaves either the whole flush or none of it. Each flush first checks that the
+// file is still the one it opened; the first time it is not (the file or its folder was
+// removed or replaced), that goes to the error log once and StorageLost() stays true.
 class SqlitePrefsBackend : public PrefsBackend {
   public:
     // Opens or creates the file; throws PrefsStoreError naming the file on failure.
@@ -29,6 +33,13 @@ class SqlitePrefsBackend : public PrefsBackend {
 
     std::map<std::u16string, PrefValue> LoadAll() override;
     void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) override;
+    bool StorageLost() override;
+
+    // Takes the write lock now (waiting on other writers like a flush does), so that the
+    // next LoadAll and the next Commit run in one transaction: no other writer can land
+    // between what was read and what is written. Ended by that Commit, or rolled back
+    // when the backend is destroyed first.
+    void BeginWriteTransaction();
 
     // Test hook: called after each written change inside the transaction; throwing from
     // it aborts the flush the way a crash would.
@@ -54,6 +65,11 @@ class SqlitePrefsBackend : public PrefsBackend {
 
     std::filesystem::path path;
     sqlite3* db = nullptr;
+    bool inTransaction = false;
+    // The file this store opened, to tell it from a later one under the same path.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool lost = false;
     std::optional<Statement> begin, commit, rollback, clear, upsert, remove;
 };
 

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
+
+#include "engine/Log.h"
 
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
@@ -157,5 +160,73 @@ TEST(PlatformPrefsTest, UnopenableFileIsAClearError) {
     } catch (const PrefsStoreError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x/prefs.sqlite3"),
                   std::string::npos);
+    }
+}
+
+// Each writer loads, changes and saves inside one transaction of its own, so two of them
+// on one file cannot lose each other's change.
+TEST(PlatformPrefsTest, ReadModifyWriteInOneTransactionLosesNoWrite) {
+    TempFolder dir;
+    const auto file = dir.path / "prefs.sqlite3";
+    {
+        auto store = OpenSqlite(file);
+        store.SetInt(u"count", 0);
+        store.Save();
+    }
+    const auto increment = [&file] {
+        auto backend = std::make_unique<SqlitePrefsBackend>(file);
+        backend->BeginWriteTransaction();
+        PrefsStore store(std::move(backend));
+        store.SetInt(u"count", store.GetInt(u"count") + 1);
+        return store;
+    };
+    PrefsStore first = increment();
+    std::thread second([&] {
+        PrefsStore other = increment();
+        other.Save();
+    });
+    // The second writer waits on the first, whose load it must see.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    first.Save();
+    second.join();
+    EXPECT_EQ(OpenSqlite(file).GetInt(u"count"), 2);
+
+    // A transaction that writes nothing ends with its store.
+    { PrefsStore idle = increment(); }
+    PrefsStore after = increment();
+    after.Save();
+    EXPECT_EQ(OpenSqlite(file).GetInt(u"count"), 3);
+}
+
+// Saves into a file that was removed or replaced under the store would be lost without a
+// word: the first flush after it says so once, and the store remembers it.
+TEST(PlatformPrefsTest, AStoreFileRemovedOrReplacedIsReportedOnceAtTheNextFlush) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        TempFolder dir;
+        const auto folder = dir.path / "data";
+        std::filesystem::create_directories(folder);
+        PrefsStore store(std::make_unique<SqlitePrefsBackend>(folder / "prefs.sqlite3"));
+        store.SetInt(u"a", 1);
+        store.Save();
+        EXPECT_FALSE(store.Backend().StorageLost());
+
+        std::filesystem::remove_all(folder);
+        if (replaced) {
+            std::filesystem::create_directories(folder);
+            OpenSqlite(folder / "prefs.sqlite3");
+        }
+        LogCapture log;
+        for (int value = 2; value <= 3; ++value) {
+            store.SetInt(u"a", value);
+            store.Save();
+        }
+        EXPECT_TRUE(store.Backend().StorageLost());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find((folder / "prefs.sqlite3").string()), std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("was removed or replaced"), std::string::npos)
+            << log.Lines()[0].text;
     }
 }
