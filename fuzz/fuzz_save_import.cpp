@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const fuzz::Rows before = fuzz::BankRows();
-    const int32_t result = Vaultkeep::ImportFile("fuzz.sav", checkForBackup);
+    const auto result = static_cast<int32_t>(Vaultkeep::ImportFile("fuzz.sav", checkForBackup));
     fuzz::Require(result == expected,
                   "import gave " + std::to_string(result) + ", not " + std::to_string(expected));
     if (!loaded) {
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the bank holds now goes out to a file and back in.
     const std::vector<std::string> keysToExport{"money", "player"};
     Vaultkeep::ExportFile("again.sav", keysToExport, true);
-    fuzz::Require(Vaultkeep::ImportFile("again.sav", false) == 0,
+    fuzz::Require(Vaultkeep::ImportFile("again.sav", false) == ImportResult::Loaded,
                   "an exported file does not import");
 
     if (parts.size() > 2)

@@ -42,9 +42,9 @@ std::string_view KeyBank::PairJson(int32_t index) const {
 }
 
 void KeyBank::AppendPairJson(std::string& out, std::string_view name, std::string_view text) {
-    JsonCodec<std::string>::Write(out, name);
+    WriteBankTextString(out, name);
     out += ',';
-    JsonCodec<std::string>::Write(out, text);
+    WriteBankTextString(out, text);
 }
 
 void KeyBank::Delete(std::string_view name) {

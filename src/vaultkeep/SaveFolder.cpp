@@ -121,6 +121,13 @@ std::string BackupPath(std::string_view path, std::string_view extension) {
 }
 
 std::optional<std::string> ResolveSaveFile(std::string_view fileName) {
+    // "", "Levels/", "." and the like name a folder, and their backup a file ".bak".
+    const std::string_view last = fileName.substr(fileName.rfind('/') + 1);
+    if (last.empty() || last == "." || last == "..") {
+        engine::Log::Error("<Vaultkeep Error>: the save file name \"" + std::string(fileName) +
+                           "\" names no file; refused");
+        return std::nullopt;
+    }
     const fs::path name{std::string(fileName)};
     const fs::path normal = name.lexically_normal();
     bool outside =

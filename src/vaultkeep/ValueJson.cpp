@@ -338,7 +338,17 @@ bool JsonCodec<bool>::Read(JsonReader& in, bool& value) {
     return true;
 }
 
-void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
+namespace {
+
+// U+00A6, the broken bar of every separator of the bank's texts ("<¦§¦>", "<¦%¦>").
+bool IsSeparatorMark(std::string_view text, size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) == 0xA6;
+}
+
+// escapeMarks: the separators' mark is written as \u00a6, so that no text inside a value
+// can ever read as a separator of the row or of the bank text around it.
+void WriteJsonString(std::string& out, std::string_view value, bool escapeMarks) {
     out += '"';
     size_t i = 0;
     while (i < value.size()) {
@@ -353,6 +363,8 @@ void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
                 break;
             const auto b = static_cast<unsigned char>(value[run]);
             if (b < 0x80)
+                break;
+            if (escapeMarks && IsSeparatorMark(value, run))
                 break;
             // Two-byte sequences (Latin, the store's own separators) are checked inline.
             if (b >= 0xC2 && b <= 0xDF && run + 1 < value.size() &&
@@ -370,7 +382,10 @@ void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
         if (i >= value.size())
             break;
         const auto b = static_cast<unsigned char>(value[i]);
-        if (b < 0x80) {
+        if (escapeMarks && IsSeparatorMark(value, i)) {
+            AppendUnitEscape(out, 0xA6);
+            i += 2;
+        } else if (b < 0x80) {
             switch (b) {
                 case '"':
                     out += "\\\"";
@@ -406,6 +421,16 @@ void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
         }
     }
     out += '"';
+}
+
+}  // namespace
+
+void JsonCodec<std::string>::Write(std::string& out, std::string_view value) {
+    WriteJsonString(out, value, true);
+}
+
+void WriteBankTextString(std::string& out, std::string_view value) {
+    WriteJsonString(out, value, false);
 }
 
 bool JsonCodec<std::string>::Read(JsonReader& in, std::string& value) {

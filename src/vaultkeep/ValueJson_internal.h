@@ -80,6 +80,8 @@ struct JsonCodec<bool> {
     static void Write(std::string& out, bool value);
     static bool Read(JsonReader& in, bool& value);
 };
+// Strings inside a value's JSON text write the separators' mark "¦" as \u00a6; texts written
+// before that hold it as it is, and both read the same.
 template <>
 struct JsonCodec<std::string> {
     static void Write(std::string& out, std::string_view value);
@@ -153,6 +155,9 @@ bool DeserializeWJson(std::string_view text, T& value) {
     });
     return ok && in.AtEnd();
 }
+
+// A string of the bank text itself, whose row texts hold the value separator as it is.
+void WriteBankTextString(std::string& out, std::string_view value);
 
 // Well-formed (generalised) UTF-8: bytes that are not UTF-8 become U+FFFD. Every text the
 // store keeps passes through this first, so the digests it writes match what it reads back.

@@ -157,10 +157,12 @@ void Flush() {
     }
 }
 
-void WriteSaveFile(const std::string& path, std::string_view bytes) {
+bool WriteSaveFile(const std::string& path, std::string_view bytes) {
     std::string error;
-    if (!WriteFileAtomically(path, bytes, error))
-        engine::Log::Error("<Vaultkeep Error>: " + error);
+    if (WriteFileAtomically(path, bytes, error))
+        return true;
+    engine::Log::Error("<Vaultkeep Error>: " + error);
+    return false;
 }
 
 enum class Target { Prefs, File };
@@ -228,8 +230,8 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
         return;
     }
     const std::string bytes = engine::ToUtf8(scrambled);
-    WriteSaveFile(*path, bytes);
-    if (makeBackup)
+    // A backup of a file that was not written would stand in for it at the next import.
+    if (WriteSaveFile(*path, bytes) && makeBackup)
         WriteSaveFile(BackupPath(*path, Vaultkeep::BACKUP_EXTENSION), bytes);
 }
 
@@ -406,9 +408,24 @@ void SetBankKey(std::string name, std::string text) {
     Bank().Set(name, std::move(text));
 }
 
+// A separator inside a key name would split its row, or the whole image, in the wrong place.
+bool KeyNameRefused(const std::string& key) {
+    for (std::string_view separator : {VALUE_SEPARATOR, DIGEST_SEPARATOR}) {
+        if (key.find(separator) != std::string::npos) {
+            engine::Log::Error("<Vaultkeep Error>: the key name \"" + key + "\" holds \"" +
+                               std::string(separator) + "\", which the store keeps for itself; " +
+                               "nothing was set");
+            return true;
+        }
+    }
+    return false;
+}
+
 template <KeyEx K>
 void SetTypeX(std::string_view keyname, const ValueOf<K>& content) {
     const std::string key = CheckedKeyName(keyname);
+    if (KeyNameRefused(key))
+        return;
     std::string text = key;
     text += VALUE_SEPARATOR;
     text += SerializeWJson(Kind<K>::ToStored(content));
@@ -654,23 +671,23 @@ void Vaultkeep::ExportFile(std::string_view fileName, const std::vector<std::str
     SaveInfo(GenBankKeyList(keysToExport, types), Target::File, fileName, makeBackup);
 }
 
-int32_t Vaultkeep::ImportFile(std::string_view fileName, bool checkForBackup) {
+ImportResult Vaultkeep::ImportFile(std::string_view fileName, bool checkForBackup) {
     const std::optional<std::string> path = ResolveSaveFile(fileName);
     if (!path)
-        return 1;
+        return ImportResult::NoFile;
     if (!IsFile(*path) && !checkForBackup)
-        return 1;
+        return ImportResult::NoFile;
     const int result = TryToLoadFile(*path);
     if (result == 0 || !checkForBackup)
-        return result;
+        return static_cast<ImportResult>(result);
     const std::string backup = BackupPath(*path, BACKUP_EXTENSION);
     const int backupResult = TryToLoadFile(backup);
     if (backupResult != 0)
-        return backupResult + 2;
+        return static_cast<ImportResult>(backupResult + 2);
     std::string error;
     if (!CopyFileAtomically(backup, *path, error))
         engine::Log::Error("<Vaultkeep Error>: the backup was loaded but not restored: " + error);
-    return 0;
+    return ImportResult::Loaded;
 }
 
 bool Vaultkeep::DoLocalFileExist(std::string_view fileName, bool checkForBackupToo) {
@@ -905,7 +922,7 @@ engine::Routine Vaultkeep::WaitForExportFile(std::string fileName,
 
 engine::Routine Vaultkeep::WaitForImportFile(std::string fileName, bool checkForBackup) {
     co_await TwoFramesLater();
-    requestStatus = ImportFile(fileName, checkForBackup);
+    requestStatus = static_cast<int32_t>(ImportFile(fileName, checkForBackup));
 }
 
 }  // namespace vaultkeep

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "vaultkeep/ImportResult.h"
 #include "vaultkeep/KeyEx.h"
 #include "vaultkeep/StoredImageReport.h"
 #include "vaultkeep/ValueTypes.h"
@@ -141,9 +142,9 @@ class Vaultkeep : public engine::Component {
                            bool makeBackup);
     static void ExportFile(std::string_view fileName, const std::vector<std::string>& keysToExport,
                            const std::vector<KeyEx>& types, bool makeBackup);
-    // 0 loaded (the file, or else its backup); 1 no file; 2 the file fails its checks;
-    // 3 no good file and no backup; 4 no good file and the backup fails too.
-    static int32_t ImportFile(std::string_view fileName, bool checkForBackup);
+    // Loaded (the file, or else its backup), NoFile, FileDamaged, NoBackup (no good file
+    // and no backup) or BackupDamaged (no good file and the backup fails too).
+    static ImportResult ImportFile(std::string_view fileName, bool checkForBackup);
     static bool DoLocalFileExist(std::string_view fileName, bool checkForBackupToo);
     static bool CloneSaveFile(std::string_view fileNameOrigin, std::string_view fileNameTarget);
     // Refuses (false) to move onto a file that already exists.

@@ -187,9 +187,9 @@ TEST_F(CrashSafetyTest, KilledExportLeavesAnImportableFileOrBackup) {
 
         // The file is replaced whole, so it imports alone; the backup is the second line.
         V::Configure(TEST_KEYS);
-        ASSERT_EQ(V::ImportFile("slot.sav", false), 0);
+        ASSERT_EQ(V::ImportFile("slot.sav", false), ImportResult::Loaded);
         V::Configure(TEST_KEYS);
-        ASSERT_EQ(V::ImportFile("slot.sav", true), 0);
+        ASSERT_EQ(V::ImportFile("slot.sav", true), ImportResult::Loaded);
         const float money = V::GetFloat("Money", -1);
         ASSERT_GE(money, static_cast<float>(round.lastSaved));
         ASSERT_LE(money, static_cast<float>(round.lastSaved + 1));

@@ -192,9 +192,10 @@ TEST_F(DamagedImageTest, DamagedSaveFilesImportWithTheirCodeAndLeaveTheBank) {
     struct Variant {
         bool backupDamaged;
         bool checkForBackup;
-        int32_t code;
+        ImportResult code;
     };
-    const Variant variants[] = {{false, false, 2}, {true, true, 4}};
+    const Variant variants[] = {{false, false, ImportResult::FileDamaged},
+                                {true, true, ImportResult::BackupDamaged}};
 
     for (const Damage& d : damages) {
         for (const Variant& v : variants) {
@@ -214,7 +215,7 @@ TEST_F(DamagedImageTest, DamagedSaveFilesImportWithTheirCodeAndLeaveTheBank) {
         Restart();
         V::SetInt("Level", 1);
         const auto before = Rows();
-        EXPECT_EQ(V::ImportFile("slot.sav", true), 3);
+        EXPECT_EQ(V::ImportFile("slot.sav", true), ImportResult::NoBackup);
         EXPECT_EQ(Rows(), before);
     }
     EXPECT_EQ(log.Count("Registry was modified!"), 0);

@@ -123,5 +123,70 @@ TEST_F(HostileInputTest, ATableThatClaimsMoreCellsThanItsTextHoldsReadsAsDamaged
     EXPECT_EQ(small.At(1, 0), 0);
 }
 
+// Values may hold any text, the store's own separators too: such a value once made the
+// whole image fail its split at the next load, and the game started from zero.
+TEST_F(HostileInputTest, ValuesHoldingTheSeparatorsReadBackAndLeaveTheImageWhole) {
+    const std::string texts[] = {"a<¦%¦>b", "<¦§¦>", "x<¦@¦>", "¦<¦%¦><¦§¦>¦"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        engine::PlatformPrefs::DeleteAll();
+        Restart();
+        V::SetInt("level", 7);
+        V::SetString("name", text);
+        V::SetStringArray("names", {text, "plain"});
+        Array2D<std::string> table(1, 2);
+        table.At(0, 0) = text;
+        V::SetStringArray2D("table", table);
+        V::Save();
+
+        Restart();
+        log.Clear();
+        EXPECT_EQ(V::GetInt("level"), 7);
+        EXPECT_EQ(V::GetString("name"), text);
+        EXPECT_EQ(V::GetStringArray("names"), (std::vector<std::string>{text, "plain"}));
+        const Array2D<std::string> readTable = V::GetStringArray2D("table");
+        ASSERT_EQ(readTable.Rows(), 1);
+        EXPECT_EQ(readTable.At(0, 0), text);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{});
+        const StoredImageReport report = V::InspectStoredImage();
+        EXPECT_TRUE(report.Healthy());
+        for (const auto& row : report.rows)
+            EXPECT_EQ(row.text.find("<¦%¦>"), std::string::npos) << row.text;
+    }
+}
+
+// Images written before separators were escaped hold "¦" as it is; they still read.
+TEST_F(HostileInputTest, ValuesWrittenWithoutEscapesStillRead) {
+    const std::string text = "name<¦§¦>{\"data\":\"a¦b<¦c\"}";
+    EditRow("str$name", text);
+    EditRow("str$name_sys", detail::GetMd5Hash(text));
+    V::Save();
+    Restart();
+    EXPECT_EQ(V::GetString("name"), "a¦b<¦c");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(HostileInputTest, KeyNamesHoldingASeparatorAreRefused) {
+    V::SetInt("kept", 1);
+    V::Save();
+    const std::u16string before = engine::PlatformPrefs::GetString(detail::ChunkName(0, keys));
+    for (const std::string key : {"a<¦%¦>b", "a<¦§¦>b"}) {
+        SCOPED_TRACE(key);
+        log.Clear();
+        V::SetInt(key, 2);
+        V::SetString(key, "x");
+        V::Save();
+        EXPECT_FALSE(V::HasKey(key));
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find("<Vaultkeep Error>: the key name \"" + key + "\""),
+                  std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_EQ(engine::PlatformPrefs::GetString(detail::ChunkName(0, keys)), before);
+    }
+    Restart();
+    EXPECT_EQ(V::GetInt("kept"), 1);
+}
+
 }  // namespace
 }  // namespace vaultkeep::testing

@@ -346,10 +346,11 @@ TEST_F(KeyBankTest, RowCopiedFromAnotherKeyWarnsButStillReads) {
     EXPECT_EQ(log.Count("<Hack_Error>: coins entry is corrupted"), 1);
 }
 
-TEST_F(KeyBankTest, TextHoldingTheSeparatorWarnsAndReadsBackWhole) {
+TEST_F(KeyBankTest, TextHoldingTheSeparatorReadsBackWhole) {
     V::SetString("note", "a<¦§¦>b");
+    EXPECT_EQ(*Bank().Text("str$note"), R"(note<¦§¦>{"data":"a<\u00a6§\u00a6>b"})");
     EXPECT_EQ(V::GetString("note"), "a<¦§¦>b");
-    EXPECT_EQ(log.Count("<Hack_Error>: note entry is corrupted"), 1);
+    EXPECT_EQ(log.Count("<Hack_Error>: note entry is corrupted"), 0);
 }
 
 TEST_F(KeyBankTest, EmptyKeyNameIsReportedAndStillStored) {

@@ -52,7 +52,7 @@ TEST_F(SaveFilesTest, ExportThenImportIntoAnotherProcess) {
     EXPECT_TRUE(V::DoLocalFileExist("Profile1.sav", false));
 
     Restart();
-    EXPECT_EQ(V::ImportFile("PROFILE1.sav", false), 0);
+    EXPECT_EQ(V::ImportFile("PROFILE1.sav", false), ImportResult::Loaded);
     EXPECT_EQ(V::GetFloat("Money"), 12.5f);
     EXPECT_EQ(V::GetInt("Level"), 3);
     EXPECT_FALSE(V::HasKey("Other"));
@@ -83,7 +83,7 @@ TEST_F(SaveFilesTest, ExportWithKindsTakesExactlyThoseEntries) {
     V::SetString("Name", "x");
     V::ExportFile("k.sav", {"Level", "Name"}, {KeyEx::kFloat, KeyEx::kString}, false);
     RestartLoaded();
-    EXPECT_EQ(V::ImportFile("k.sav", false), 0);
+    EXPECT_EQ(V::ImportFile("k.sav", false), ImportResult::Loaded);
     EXPECT_EQ(RowNames(),
               (std::vector<std::string>{"flo$Level", "flo$Level_sys", "str$Name", "str$Name_sys"}));
 }
@@ -95,7 +95,7 @@ TEST_F(SaveFilesTest, ExportWithKindsBeforeTheFirstLoadLoadsFirst) {
     Restart();
     V::ExportFile("k.sav", {"Level"}, {KeyEx::kInt}, false);
     RestartLoaded();
-    EXPECT_EQ(V::ImportFile("k.sav", false), 0);
+    EXPECT_EQ(V::ImportFile("k.sav", false), ImportResult::Loaded);
     EXPECT_EQ(V::GetInt("Level"), 2);
 }
 
@@ -119,7 +119,7 @@ TEST_P(SaveFileKeysTest, FileHoldsTheScrambledTextLosslessly) {
     }
 
     Restart();
-    EXPECT_EQ(V::ImportFile("p.sav", false), 0);
+    EXPECT_EQ(V::ImportFile("p.sav", false), ImportResult::Loaded);
     EXPECT_EQ(V::GetString("name"), "text \xED\xB0\x80 😀");
 }
 
@@ -140,11 +140,15 @@ TEST_F(SaveFilesTest, ImportResultCodes) {
     struct Case {
         const char* file;
         bool checkForBackup;
-        int32_t code;
+        ImportResult code;
     };
     const Case cases[] = {
-        {"absent.sav", false, 1}, {"absent.sav", true, 3}, {"good.sav", false, 2},
-        {"nobak.sav", true, 3},   {"both.sav", true, 4},   {"both.sav", false, 2},
+        {"absent.sav", false, ImportResult::NoFile},
+        {"absent.sav", true, ImportResult::NoBackup},
+        {"good.sav", false, ImportResult::FileDamaged},
+        {"nobak.sav", true, ImportResult::NoBackup},
+        {"both.sav", true, ImportResult::BackupDamaged},
+        {"both.sav", false, ImportResult::FileDamaged},
     };
     for (const Case& c : cases) {
         RestartLoaded();
@@ -155,10 +159,10 @@ TEST_F(SaveFilesTest, ImportResultCodes) {
 
     for (const char* file : {"good.sav", "lost.sav"}) {
         RestartLoaded();
-        EXPECT_EQ(V::ImportFile(file, true), 0) << file;
+        EXPECT_EQ(V::ImportFile(file, true), ImportResult::Loaded) << file;
         EXPECT_EQ(V::GetInt("Level"), 5) << file;
         // The backup was copied over the damaged or missing file.
-        EXPECT_EQ(V::ImportFile(file, false), 0) << file;
+        EXPECT_EQ(V::ImportFile(file, false), ImportResult::Loaded) << file;
     }
 }
 
@@ -169,12 +173,12 @@ TEST_F(SaveFilesTest, ImportMergesIntoALoadedBankAndReplacesAnUnloadedOne) {
     V::Save();
 
     Restart();
-    ASSERT_EQ(V::ImportFile("a.sav", false), 0);
+    ASSERT_EQ(V::ImportFile("a.sav", false), ImportResult::Loaded);
     EXPECT_FALSE(V::HasKey("b"));  // the file was the first load
 
     Restart();
     V::SetInt("c", 3);
-    ASSERT_EQ(V::ImportFile("a.sav", false), 0);
+    ASSERT_EQ(V::ImportFile("a.sav", false), ImportResult::Loaded);
     EXPECT_TRUE(V::HasKey("a") && V::HasKey("b") && V::HasKey("c"));
 }
 
@@ -194,7 +198,7 @@ TEST_F(SaveFilesTest, NamesOutsideTheSaveFolderAreRefused) {
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
         WriteFile(dataDir / "escape.sav", "x");
-        EXPECT_EQ(V::ImportFile(name, true), 1);
+        EXPECT_EQ(V::ImportFile(name, true), ImportResult::NoFile);
         EXPECT_FALSE(V::DoLocalFileExist(name, true));
         EXPECT_FALSE(V::CloneSaveFile(name, "copy.sav"));
         EXPECT_FALSE(V::RenameSaveFile(name, "moved.sav"));
@@ -204,6 +208,34 @@ TEST_F(SaveFilesTest, NamesOutsideTheSaveFolderAreRefused) {
     }
     EXPECT_FALSE(fs::exists(Saves() / "copy.sav"));
     EXPECT_FALSE(fs::exists(Saves() / "moved.sav"));
+}
+
+// A backup stands in for its file: it is written only once the file was, and a name that
+// names no file (it once wrote "Saves/.bak") is refused like a name outside the folder.
+TEST_F(SaveFilesTest, ABackupIsWrittenOnlyAfterItsFileAndEmptyNamesAreRefused) {
+    V::SetInt("a", 1);
+    fs::create_directories(Saves() / "slot.sav");
+    log.Clear();
+    V::ExportFile("slot.sav", {"a"}, true);
+    EXPECT_FALSE(fs::exists(Saves() / "slot.bak"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("cannot write"), std::string::npos) << log.Lines()[0].text;
+
+    for (const std::string name : {"", "Levels/", ".", "Levels/.."}) {
+        SCOPED_TRACE(name);
+        log.Clear();
+        V::ExportFile(name, {"a"}, true);
+        V::ExportFile(name, {"a"}, {KeyEx::kInt}, true);
+        EXPECT_FALSE(fs::exists(Saves() / ".bak"));
+        EXPECT_FALSE(fs::exists(Saves() / "Levels" / ".bak"));
+        EXPECT_FALSE(fs::exists(Saves() / "..bak"));
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[0].text.find("names no file; refused"), std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_EQ(V::ImportFile(name, false), V::ImportFile(name, true));
+        EXPECT_FALSE(V::DoLocalFileExist(name, true));
+    }
 }
 
 // The same on the writing side of a copy or a move: whatever the name, nothing lands

@@ -5,7 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <thread>
+
 #include "VaultkeepFixture.h"
+#include "engine/DataFolderLock.h"
+#include "engine/SqlitePrefsBackend.h"
+#include "engine/Text.h"
 
 namespace vaultkeep::testing {
 namespace {
@@ -127,9 +132,19 @@ TEST_F(ToolTest, DumpShowsHealthyRowsAndNamesWhatIsDamaged) {
               std::string::npos)
         << dump.err;
 
-    // Writing commands leave a damaged image alone; reads say the load failed.
+    // Writing commands leave a damaged image alone; reads say the load failed. An import
+    // says so with a code of its own, beside the file's codes.
     EXPECT_EQ(Run({"set", "int", "b", "2"}).code, 1);
     EXPECT_EQ(Run({"delete", "a"}).code, 1);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", "slot.sav"},
+          std::vector<std::string>{"import", "slot.sav", "--backup"}}) {
+        Result imported = Run(args);
+        EXPECT_EQ(imported.code, 5);
+        EXPECT_EQ(imported.out, "5\n");
+        EXPECT_NE(imported.err.find("the stored image is damaged"), std::string::npos)
+            << imported.err;
+    }
     EXPECT_EQ(Ok({"records"}).out, before);
     Result get = Run({"get", "int", "a"});
     EXPECT_EQ(get.code, 1);
@@ -278,16 +293,135 @@ TEST_F(ToolTest, SaveFileNamesOutsideTheSaveFolderAreRefused) {
             EXPECT_EQ(r.code, 1);
             EXPECT_NE(r.err.find("resolves outside the save folder"), std::string::npos) << r.err;
         }
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"import", name},
-              std::vector<std::string>{"import", name, "--backup"}}) {
-            Result r = Run(args);
-            EXPECT_NE(r.code, 0);
+        Result plain = Run({"import", name});
+        Result withBackup = Run({"import", name, "--backup"});
+        for (const Result& r : {plain, withBackup}) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "1\n");
             EXPECT_NE(r.err.find("resolves outside the save folder"), std::string::npos) << r.err;
         }
         EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
     }
     EXPECT_EQ(listing(), before);
+}
+
+TEST_F(ToolTest, ExportWritesItsBackupOnlyAfterItsFileAndRefusesEmptyNames) {
+    Ok({"set", "int", "Level", "3"});
+    fs::create_directories(data / "Saves" / "slot.sav");
+    Result folderNamed = Run({"export", "slot.sav", "Level", "--backup"});
+    EXPECT_EQ(folderNamed.code, 1);
+    EXPECT_NE(folderNamed.err.find("cannot write"), std::string::npos) << folderNamed.err;
+    EXPECT_FALSE(fs::exists(data / "Saves" / "slot.bak"));
+
+    Result empty = Run({"export", "", "Level", "--backup"});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_NE(empty.err.find("names no file"), std::string::npos) << empty.err;
+    EXPECT_FALSE(fs::exists(data / "Saves" / ".bak"));
+    Result plain = Run({"import", ""});
+    Result withBackup = Run({"import", "", "--backup"});
+    EXPECT_EQ(plain.code, 1);
+    EXPECT_EQ(withBackup.code, plain.code);
+    EXPECT_EQ(withBackup.out, plain.out);
+}
+
+// Well-formed UTF-8 through and through; an unpaired surrogate is not.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const size_t length = engine::DecodeUtf8(text, i, cp);
+        if (length == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// What get prints is the value's JSON text, lone surrogates as \u escapes, and it sets the
+// same value again; nothing the tool prints is invalid UTF-8.
+TEST_F(ToolTest, UnpairedSurrogatesPrintAsEscapesThatSetTakesBack) {
+    Ok({"set", "stra", "names", R"(["\ud800x","\udfff","\ud83d\ude00","¦"])"});
+    const std::string printed = Ok({"get", "stra", "names"}).out;
+    EXPECT_EQ(printed, "[\"\\ud800x\",\"\\udfff\",\"😀\",\"¦\"]\n");
+    Ok({"set", "stra", "again", printed.substr(0, printed.size() - 1)});
+    EXPECT_EQ(Ok({"get", "stra", "again"}).out, printed);
+    Ok({"set", "stra2d", "grid", R"([["\udbff"]])"});
+    EXPECT_EQ(Ok({"get", "stra2d", "grid"}).out, "[[\"\\udbff\"]]\n");
+
+    const std::string loneSurrogate = "\xED\xA0\x80";
+    Ok({"set", "int", "k" + loneSurrogate, "1"});
+    const Result dump = Ok({"dump"});
+    EXPECT_NE(dump.out.find(R"("name":"int$k\ud800")"), std::string::npos) << dump.out;
+    EXPECT_TRUE(IsUtf8(dump.out));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"delete", "\xFF" + loneSurrogate},
+          std::vector<std::string>{"get", "int\xFF", "k"},
+          std::vector<std::string>{"set", "int", "k", "\xFF"},
+          std::vector<std::string>{"import", "\xFF" + loneSurrogate + ".sav"},
+          std::vector<std::string>{"bogus\xFF"}}) {
+        Result r = Run(args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_TRUE(IsUtf8(r.err)) << r.err;
+    }
+    EXPECT_EQ(Run({"set", "stra", "k", R"(["\ud800)"}).code, 2);
+}
+
+// A running game keeps its bank in memory and would undo a tool's write at its next save,
+// and a tool's write could land over one of the game's: the tool refuses while the game
+// holds the folder, and still reads.
+TEST_F(ToolTest, WritingCommandsRefuseWhileAGameHoldsTheFolder) {
+    Ok({"set", "int", "Level", "3"});
+    Ok({"export", "slot.sav", "Level"});
+    std::ofstream(folder / "records.json") << R"([{"nameText":"x","kind":"int","value":1}])";
+    const std::string before = Ok({"records"}).out;
+    {
+        engine::DataFolderLock game =
+            engine::DataFolderLock::Acquire(data, engine::DataFolderLock::Mode::Exclusive);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"set", "int", "Level", "4"},
+              std::vector<std::string>{"delete", "Level"},
+              std::vector<std::string>{"import", "slot.sav"},
+              std::vector<std::string>{"records", "--import",
+                                       (folder / "records.json").string()}}) {
+            SCOPED_TRACE(args[0]);
+            Result r = Run(args);
+            EXPECT_EQ(r.code, 75);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("vaultkeep: the data folder " + data.string() +
+                                 " is in use by a running game"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(Ok({"records"}).out, before);
+        EXPECT_EQ(Ok({"get", "int", "Level"}).out, "3\n");
+        Ok({"dump"});
+        Ok({"export", "copy.sav", "Level", "--backup"});
+    }
+    Ok({"set", "int", "Level", "4"});
+    EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
+}
+
+// Another writer in the middle of its own read-modify-write: the tool waits for it and
+// works on what it wrote, so neither write is lost.
+TEST_F(ToolTest, AWriteWaitsForAnotherWritersTransactionAndKeepsItsChange) {
+    Ok({"set", "int", "a", "1"});
+    engine::Application::SetPersistentDataPath(data);
+    Vaultkeep::Configure(TEST_KEYS);
+    auto backend = std::make_unique<engine::SqlitePrefsBackend>(data / "prefs.sqlite3");
+    backend->BeginWriteTransaction();
+    engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(std::move(backend)));
+    Vaultkeep::SetInt("b", 2);
+
+    Result tool;
+    std::thread other([&] { tool = Run({"set", "int", "c", "3"}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Vaultkeep::Save();
+    other.join();
+    engine::PlatformPrefs::Install(nullptr);
+    EXPECT_EQ(tool.code, 0) << tool.err;
+    for (const char* key : {"a", "b", "c"})
+        EXPECT_NE(Ok({"get", "int", key}).out, "0\n") << key;
 }
 
 TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {

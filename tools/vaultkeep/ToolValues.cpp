@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "ToolJson.h"
 #include "vaultkeep/DateTimeText.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -189,7 +190,9 @@ void Read(const Json& j, const std::string& where, Array2D<T>& out) {
 
 Json Parse(const std::string& text) {
     try {
-        return Json::parse(text);
+        return ParseJsonText(text);
+    } catch (const std::invalid_argument&) {
+        throw ValueError("not JSON text");
     } catch (const Json::parse_error&) {
         throw ValueError("not JSON text");
     } catch (const Json::out_of_range&) {
@@ -205,7 +208,7 @@ void SetParsed(const std::string& text, Setter set) {
 }
 
 std::string Dump(const Json& j) {
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return JsonText(j);
 }
 
 }  // namespace

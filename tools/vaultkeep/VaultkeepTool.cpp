@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ToolJson.h"
 #include "ToolValues.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -24,6 +25,24 @@ constexpr const char* PRODUCT_FILE = "config/product.json";
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+const char* ImportMeaning(ImportResult result) {
+    switch (result) {
+        case ImportResult::Loaded:
+            return "loaded";
+        case ImportResult::NoFile:
+            return "the file does not exist";
+        case ImportResult::FileDamaged:
+            return "the file fails its checks";
+        case ImportResult::NoBackup:
+            return "the file is missing or fails its checks, and there is no backup";
+        case ImportResult::BackupDamaged:
+            return "the file is missing or fails its checks, and so does its backup";
+        case ImportResult::StoreDamaged:
+            return "the stored image is damaged";
+    }
+    return "unknown result";
 }
 
 }  // namespace
@@ -59,60 +78,81 @@ fs::path VaultkeepTool::FindProductFile(const ToolOptions& options) {
     return {};
 }
 
-bool VaultkeepTool::Open(const ToolOptions& options, bool writes, bool needsKeys) {
+int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKeys) {
+    const bool writes = access != Access::Read;
     std::error_code ec;
     if (options.dataDir.empty()) {
         err << "vaultkeep: --data-dir must name a folder\n";
-        return false;
+        return EXIT_FAILED;
     }
     if (!fs::is_directory(options.dataDir, ec)) {
         if (fs::exists(options.dataDir, ec)) {
             err << "vaultkeep: the data folder " << options.dataDir.string()
                 << " is not a folder\n";
-            return false;
+            return EXIT_FAILED;
         }
         if (!writes) {
             err << "vaultkeep: the data folder " << options.dataDir.string() << " does not exist\n";
-            return false;
+            return EXIT_FAILED;
         }
         fs::create_directories(options.dataDir, ec);
         if (ec) {
             err << "vaultkeep: cannot create the data folder " << options.dataDir.string() << ": "
                 << ec.message() << "\n";
-            return false;
+            return EXIT_FAILED;
         }
     }
     engine::Application::SetPersistentDataPath(options.dataDir);
 
+    if (access == Access::WriteStore) {
+        try {
+            folderLock.emplace(engine::DataFolderLock::Acquire(
+                options.dataDir, engine::DataFolderLock::Mode::Shared));
+        } catch (const engine::DataFolderLockError& e) {
+            if (!e.held()) {
+                err << "vaultkeep: " << e.what() << "\n";
+                return EXIT_FAILED;
+            }
+            err << "vaultkeep: " << e.what() << ", which keeps its saves in memory and would "
+                << "undo this change; nothing was written (try again once the game has quit)\n";
+            return EXIT_FOLDER_IN_USE;
+        }
+    }
+
     const fs::path prefsFile = options.dataDir / PREFS_FILE;
     try {
         // A read leaves a data folder without a store as it found it.
-        if (!writes && !fs::exists(prefsFile, ec))
+        if (!writes && !fs::exists(prefsFile, ec)) {
             engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
                 std::make_unique<engine::MemoryPrefsBackend>()));
-        else
-            engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
-                std::make_unique<engine::SqlitePrefsBackend>(prefsFile)));
+        } else {
+            auto backend = std::make_unique<engine::SqlitePrefsBackend>(prefsFile);
+            // What the command loads is what it saves over: no other writer in between.
+            if (access == Access::WriteStore)
+                backend->BeginWriteTransaction();
+            engine::PlatformPrefs::Install(
+                std::make_shared<engine::PrefsStore>(std::move(backend)));
+        }
     } catch (const std::exception& e) {
         err << "vaultkeep: " << e.what() << "\n";
-        return false;
+        return EXIT_FAILED;
     }
 
     if (!needsKeys)
-        return true;
+        return EXIT_OK;
     const fs::path product = FindProductFile(options);
     if (product.empty()) {
         err << "vaultkeep: cannot find " << PRODUCT_FILE << " (looked in the current folder and "
             << "beside the executable); name it with --product FILE\n";
-        return false;
+        return EXIT_FAILED;
     }
     try {
         Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
     } catch (const ConfigError& e) {
         err << "vaultkeep: " << e.what() << "\n";
-        return false;
+        return EXIT_FAILED;
     }
-    return true;
+    return EXIT_OK;
 }
 
 bool VaultkeepTool::ImageLoads() {
@@ -131,8 +171,7 @@ int VaultkeepTool::Dump() {
         for (size_t i = 0; i < report.rows.size(); ++i) {
             nlohmann::ordered_json row{
                 {"row", i}, {"name", report.rows[i].name}, {"text", report.rows[i].text}};
-            out << (i ? ",\n " : "")
-                << row.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            out << (i ? ",\n " : "") << JsonText(row);
         }
         out << "]\n";
     }
@@ -167,6 +206,8 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
             << ": " << e.what() << "\n";
         return EXIT_USAGE;
     }
+    if (errors)
+        return EXIT_FAILED;
     Vaultkeep::Save();
     return errors ? EXIT_FAILED : EXIT_OK;
 }
@@ -208,19 +249,18 @@ int VaultkeepTool::Export(const std::string& file, const std::vector<std::string
 }
 
 int VaultkeepTool::Import(const std::string& file, bool backup) {
-    if (!ImageLoads())
-        return EXIT_FAILED;
+    if (!ImageLoads()) {
+        out << static_cast<int>(ImportResult::StoreDamaged) << "\n";
+        return static_cast<int>(ImportResult::StoreDamaged);
+    }
     // Load the stored image first, as the game has by the time it imports, so the file's
     // rows are merged into it rather than replacing it.
     Vaultkeep::ForceLoadPrefs();
-    const int32_t code = Vaultkeep::ImportFile(file, backup);
+    const ImportResult result = Vaultkeep::ImportFile(file, backup);
+    const auto code = static_cast<int>(result);
     out << code << "\n";
-    static const char* const MEANINGS[] = {
-        "", "the file does not exist", "the file fails its checks",
-        "the file is missing or fails its checks, and there is no backup",
-        "the file is missing or fails its checks, and so does its backup"};
-    if (code != 0) {
-        err << "vaultkeep: " << file << ": " << MEANINGS[code] << "\n";
+    if (result != ImportResult::Loaded) {
+        err << "vaultkeep: " << file << ": " << ImportMeaning(result) << "\n";
         return code;
     }
     Vaultkeep::Save();

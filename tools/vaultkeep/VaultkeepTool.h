@@ -1,15 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/DataFolderLock.h"
 
 namespace vaultkeep::tool {
 
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
+// A writing command while a running game holds the data folder (sysexits' EX_TEMPFAIL:
+// try again once the game has quit). Apart from every import result code.
+inline constexpr int EXIT_FOLDER_IN_USE = 75;
+
+// What a command does to the data folder: reads it, writes save files only (export), or
+// writes the preference store (set, delete, import, records --import).
+enum class Access { Read, WriteFiles, WriteStore };
 
 struct ToolOptions {
     std::filesystem::path dataDir;
@@ -21,7 +31,10 @@ struct ToolOptions {
 // The vaultkeep commands over one data folder: its preference store (prefs.sqlite3) and
 // its save files (Saves/). Results go to `out`, messages and the store's log to `err`.
 // Commands that write refuse to run over a stored image that does not load, so the tool
-// never replaces a damaged image that might still be repaired.
+// never replaces a damaged image that might still be repaired. A command that writes the
+// store holds the data folder shared (so never beside a running game, which holds it
+// whole) and does its load, change and save in one transaction of the store, so that two
+// tools at once cannot lose each other's writes.
 class VaultkeepTool {
   public:
     VaultkeepTool(std::ostream& out, std::ostream& err);
@@ -29,9 +42,9 @@ class VaultkeepTool {
     VaultkeepTool(const VaultkeepTool&) = delete;
     VaultkeepTool& operator=(const VaultkeepTool&) = delete;
 
-    // Installs the store and, when needed, the product's scramble keys. False (after a
-    // message) when that fails.
-    bool Open(const ToolOptions& options, bool writes, bool needsKeys);
+    // Installs the store and, when needed, the product's scramble keys. EXIT_OK, or (after
+    // a message) EXIT_FAILED or EXIT_FOLDER_IN_USE.
+    int Open(const ToolOptions& options, Access access, bool needsKeys);
 
     int Dump();
     int Get(const std::string& kind, const std::string& key);
@@ -48,6 +61,7 @@ class VaultkeepTool {
 
     std::ostream& out;
     std::ostream& err;
+    std::optional<engine::DataFolderLock> folderLock;
     int sinkId;
     int errors = 0;
     int warnings = 0;

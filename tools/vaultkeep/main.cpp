@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "PrintableStream.h"
 #include "VaultkeepTool.h"
 
 namespace {
@@ -17,8 +18,23 @@ std::filesystem::path ExecutablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace vaultkeep::tool;
+    PrintableStream err(std::cerr);
     CLI::App app{"Reads, checks, edits, exports and imports the save store of a data folder."};
     app.fallthrough();
+    app.footer(
+        "Exit status:\n"
+        "  0   done\n"
+        "  1   failed: no such value, a damaged stored image, a file that cannot be read or\n"
+        "      written (the message says which)\n"
+        "  2   a bad command line, kind or value\n"
+        "  75  the data folder is in use by a running game: set, delete, import and\n"
+        "      records --import write nothing while it runs (the game keeps its saves in\n"
+        "      memory and would undo them); dump, get, records and export still work\n"
+        "import prints its result code and exits with it:\n"
+        "  0 loaded (the file, or else its backup)   1 no such file, or a refused name\n"
+        "  2 the file fails its checks               3 no good file and no backup\n"
+        "  4 no good file and the backup fails too   5 the stored image is damaged, nothing\n"
+        "                                              imported");
     app.require_subcommand(1);
 
     ToolOptions options;
@@ -57,7 +73,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
+        const int code = app.exit(e, std::cout, err);
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
     options.dataDir = dataDir;
@@ -65,13 +81,16 @@ int main(int argc, char** argv) {
     options.executable = ExecutablePath(argv[0]);
 
     const bool importsRecords = !recordsFile.empty();
-    const bool writes = set->parsed() || remove->parsed() || exportFile->parsed() ||
-                        importFile->parsed() || importsRecords;
+    const bool writesStore =
+        set->parsed() || remove->parsed() || importFile->parsed() || importsRecords;
+    const Access access = writesStore            ? Access::WriteStore
+                          : exportFile->parsed() ? Access::WriteFiles
+                                                 : Access::Read;
     const bool needsKeys = !records->parsed();
 
-    VaultkeepTool tool(std::cout, std::cerr);
-    if (!tool.Open(options, writes, needsKeys))
-        return EXIT_FAILED;
+    VaultkeepTool tool(std::cout, err);
+    if (const int opened = tool.Open(options, access, needsKeys); opened != EXIT_OK)
+        return opened;
     if (dump->parsed())
         return tool.Dump();
     if (get->parsed())
