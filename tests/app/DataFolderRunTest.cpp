@@ -138,7 +138,8 @@ TEST(DataFolderRunTest, TheBuiltGameExitsWithThreeWhenItsFolderIsRemoved) {
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
     std::ofstream script(dir / "script.txt");
-    for (int i = 0; i < 20; ++i)
+    // Long enough to outlast the removal, which comes as soon as the store is open.
+    for (int i = 0; i < 5; ++i)
         script << "wait 100\ntap\n";
     script.close();
     const pid_t game = StartGame(data, dir / "script.txt");

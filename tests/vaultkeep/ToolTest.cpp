@@ -324,6 +324,22 @@ TEST_F(ToolTest, ExportWritesItsBackupOnlyAfterItsFileAndRefusesEmptyNames) {
     EXPECT_EQ(withBackup.out, plain.out);
 }
 
+TEST_F(ToolTest, AKeyNameHoldingASeparatorIsRefusedWithNothingWritten) {
+    Ok({"set", "int", "Level", "3"});
+    const std::string before = Ok({"records"}).out;
+    for (const char* key : {"a<¦%¦>b", "a<¦§¦>b"}) {
+        Result r = Run({"set", "str", key, "x"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("error: <Vaultkeep Error>: the key name \"" + std::string(key) + "\""),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(Ok({"records"}).out, before);
+    Ok({"set", "str", "note", "a<¦%¦>b"});
+    EXPECT_EQ(Ok({"get", "str", "note"}).out, "\"a<¦%¦>b\"\n");
+    EXPECT_EQ(Ok({"get", "int", "Level"}).out, "3\n");
+}
+
 // Well-formed UTF-8 through and through; an unpaired surrogate is not.
 bool IsUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
