@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonInput.h"
 #include "vaultkeep/DateTimeText.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -189,7 +190,7 @@ void Read(const Json& j, const std::string& where, Array2D<T>& out) {
 
 Json Parse(const std::string& text) {
     try {
-        return Json::parse(text);
+        return engine::JsonInput::Parse<Json>(text);
     } catch (const Json::parse_error&) {
         throw ValueError("not JSON text");
     } catch (const Json::out_of_range&) {
