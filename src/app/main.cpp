@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,6 +39,23 @@ void AddCommonOptions(CLI::App* command, CommonOptions& o) {
         ->add_option("--device", o.device,
                      "Simulated device profile (default: config/device/default.json)")
         ->check(CLI::ExistingFile);
+}
+
+// CLI11's own range check calls "nan" and "1e3" out of range and reads "0x10" as 16: a rate
+// is a plain whole number here, and the message says what is wanted.
+CLI::Validator WholeNumberFrom1To(int most, const std::string& what) {
+    return CLI::Validator(
+        [most, what](const std::string& value) {
+            const char* begin = value.data() + (value.rfind('+', 0) == 0 ? 1 : 0);
+            const char* end = value.data() + value.size();
+            int n = 0;
+            const auto [ptr, ec] = std::from_chars(begin, end, n);
+            if (begin == end || ec != std::errc() || ptr != end || n < 1 || n > most)
+                return "\"" + value + "\" is not a whole number of " + what + " from 1 to " +
+                       std::to_string(most);
+            return std::string();
+        },
+        "1.." + std::to_string(most));
 }
 
 app::AppOptions ToAppOptions(const CommonOptions& o) {
@@ -108,7 +126,7 @@ int main(int argc, char** argv) {
     run->add_flag("--headless", headless, "Run without a window (required)")->required();
     AddCommonOptions(run, common);
     run->add_option("--fps", fps, "Frames per second of real time (default 60)")
-        ->check(CLI::Range(1, 1000));
+        ->check(WholeNumberFrom1To(1000, "frames per second"));
     run->add_option("--script", script, "Script file, or - for standard input")->required();
     run->footer(
         "Script commands, one per line ('#' starts a comment):\n"

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <type_traits>
+
+#include "engine/JsonInput.h"
 
 namespace services {
 
@@ -170,9 +173,10 @@ DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in)
         throw ConfigError(file.string() + ": cannot read the device profile");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(in);
+        json = engine::JsonInput::Parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw ConfigError(file.string() + ": not valid JSON (" + e.what() + ")");
     }

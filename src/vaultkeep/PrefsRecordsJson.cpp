@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/JsonInput.h"
 #include "engine/Text.h"
 
 namespace vaultkeep {
@@ -90,7 +91,7 @@ std::string RecordsToJson(const std::vector<engine::PrefsStore::Record>& records
 std::vector<engine::PrefsStore::Record> RecordsFromJson(const std::string& text) {
     Json root;
     try {
-        root = Json::parse(text);
+        root = engine::JsonInput::Parse<Json>(text);
     } catch (const Json::exception& e) {
         throw RecordsError(std::string("not valid JSON (") + e.what() + ")");
     }

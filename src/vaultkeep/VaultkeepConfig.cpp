@@ -1,5 +1,7 @@
 #include "vaultkeep/VaultkeepConfig.h"
 
+#include "engine/JsonInput.h"
+
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -30,7 +32,7 @@ VaultkeepConfig VaultkeepConfig::FromProductText(const std::string& text,
                                                  const std::string& source) {
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text);
+        root = engine::JsonInput::Parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw ConfigError(source + ": not valid JSON (" + e.what() + ")");
     }

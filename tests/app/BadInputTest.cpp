@@ -51,6 +51,18 @@ struct BadFile {
     const char* message;  // what follows "<file>: " on standard error
 };
 
+// Objects nested 100,000 deep: the 65th opening brace is byte 321.
+const std::string DEEP_OBJECTS = [] {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "{\"a\":";
+    return text + "1" + std::string(100000, '}');
+}();
+const std::string DEEP_ARRAYS = std::string(100000, '[') + std::string(100000, ']');
+constexpr const char* TOO_DEEP =
+    "not valid JSON ([json.exception.parse_error.101] parse error at byte 321: nested deeper than "
+    "64 levels of arrays and objects)";
+
 // Runs a short script with `option` naming the bad copy of `shipped`, from a data folder
 // that does not exist yet and must not exist afterwards.
 void ExpectRefused(const BadFile& c, const std::string& shipped, const std::string& option) {
@@ -85,6 +97,7 @@ TEST(BadInputTest, BadAccountConfigurationIsRefusedBeforeAnythingIsWritten) {
          R"({"vaultkeep": {"key1": 1e400, "key2": 2}})",
          {},
          "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+        {"nested 100,000 deep", DEEP_OBJECTS.c_str(), {}, TOO_DEEP},
         {"no vaultkeep section", nullptr, [](json& p) { p.erase("vaultkeep"); },
          "field \"vaultkeep.key1\" is missing"},
         {"key2 missing", nullptr, [](json& p) { p["vaultkeep"].erase("key2"); },
@@ -140,6 +153,12 @@ TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
          R"({"ads": {"banner": {"loadDelay": -1e400}}})",
          {},
          "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '-1e400')"},
+        {"nested 100,000 deep", DEEP_OBJECTS.c_str(), {}, TOO_DEEP},
+        {"arrays nested 100,000 deep",
+         DEEP_ARRAYS.c_str(),
+         {},
+         "not valid JSON ([json.exception.parse_error.101] parse error at byte 65: nested deeper "
+         "than 64 levels of arrays and objects)"},
         {"unknown platform", nullptr, [](json& d) { d["platform"] = "windows"; },
          "field \"platform\" must be \"android\" or \"ios\""},
         {"network a text", nullptr, [](json& d) { d["network"] = "yes"; },
@@ -209,9 +228,16 @@ TEST(BadInputTest, BadCommandLinesAreRefusedWithAClearMessage) {
         {run + " --product", 2, "--product"},
         {run + " --device", 2, "--device"},
         {run + " --fps", 2, "--fps"},
-        {run + " --fps 0", 2, "--fps"},
-        {run + " --fps sixty", 2, "--fps"},
-        {run + " --fps 99999999999999999999", 2, "--fps"},
+        {run + " --fps 0", 2,
+         "--fps: \"0\" is not a whole number of frames per second from 1 to 1000"},
+        {run + " --fps -3", 2, "--fps: \"-3\" is not a whole number of frames per second"},
+        {run + " --fps nan", 2, "--fps: \"nan\" is not a whole number of frames per second"},
+        {run + " --fps inf", 2, "--fps: \"inf\" is not a whole number of frames per second"},
+        {run + " --fps 1e3", 2, "--fps: \"1e3\" is not a whole number of frames per second"},
+        {run + " --fps 30.5", 2, "--fps: \"30.5\" is not a whole number of frames per second"},
+        {run + " --fps 1001", 2, "--fps: \"1001\" is not a whole number of frames per second"},
+        {run + " --fps sixty", 2, "--fps: \"sixty\" is not a whole number of frames per second"},
+        {run + " --fps 99999999999999999999", 2, "--fps: \"99999999999999999999\" is not a whole"},
         {run + " --speed 2", 2, "--speed"},
         {run + " extra", 2, "extra"},
         {run + " --product " + (dir / "none.json").string(), 2, "none.json"},

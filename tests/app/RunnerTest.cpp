@@ -1,7 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +38,89 @@ std::string Bytes(const char (&literal)[N]) {
 std::vector<nlohmann::json> OfType(const testrun::ProgramOutput& r, const std::string& type) {
     return r.OfType(type);
 }
+
+// The built program reading its script from a pipe that the test writes as it goes, its
+// output on a pipe that the test reads as lines come, as an automation driver does.
+class LiveRun {
+  public:
+    explicit LiveRun(const std::filesystem::path& dataDir) {
+        int script[2], output[2];
+        EXPECT_EQ(::pipe(script), 0);
+        EXPECT_EQ(::pipe(output), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(script[0], STDIN_FILENO);
+            ::dup2(output[1], STDOUT_FILENO);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDERR_FILENO);
+            ::close(script[1]);
+            ::close(output[0]);
+            if (::chdir(MINTPRESS_SOURCE_DIR) != 0)
+                ::_exit(127);
+            ::execl(MINTPRESS_BIN, MINTPRESS_BIN, "run", "--headless", "--data-dir",
+                    dataDir.c_str(), "--script", "-", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(script[0]);
+        ::close(output[1]);
+        toGame = script[1];
+        fromGame = output[0];
+    }
+    ~LiveRun() {
+        Kill();
+        ::close(toGame);
+        ::close(fromGame);
+    }
+
+    void Send(const std::string& text) {
+        ASSERT_EQ(::write(toGame, text.data(), text.size()), ssize_t(text.size()));
+    }
+    // Reads until a line of `type` has come, for at most `seconds`.
+    std::optional<nlohmann::json> WaitFor(const std::string& type, double seconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            for (size_t end; (end = text.find('\n', scanned)) != std::string::npos;) {
+                auto line =
+                    nlohmann::json::parse(text.substr(scanned, end - scanned), nullptr, false);
+                scanned = end + 1;
+                if (!line.is_discarded() && line["type"] == type)
+                    return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{fromGame, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0 || !ReadSome())
+                return std::nullopt;
+        }
+    }
+    // SIGKILL, then everything the program had written.
+    std::string Kill() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+            while (ReadSome()) {
+            }
+        }
+        return text;
+    }
+
+  private:
+    bool ReadSome() {
+        char buffer[65536];
+        const ssize_t n = ::read(fromGame, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        text.append(buffer, size_t(n));
+        return true;
+    }
+
+    pid_t pid = -1;
+    int toGame = -1, fromGame = -1;
+    std::string text;
+    size_t scanned = 0;  // lines before this offset have been looked at
+};
 
 }  // namespace
 
@@ -151,4 +242,32 @@ TEST(RunnerTest, EveryLineCarriesTypeFrameAndClocksFirst) {
         ASSERT_GE(keys.size(), 4u) << line;
         EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4), leading) << line;
     }
+}
+
+// A reader of a pipe sees each line as it is made, and a killed run's output is whole lines
+// up to its last frame: the state line is answered while the game still waits for the next
+// command, with nothing held back in a buffer.
+TEST(RunnerTest, LinesReachAPipeAtOnceAndAKilledRunEndsAtItsLastFrame) {
+    const auto dir = testrun::FreshFolder("runner");
+    LiveRun game(dir / "data");
+    game.Send("frames 3\nstate\n");
+    const auto first = game.WaitFor("state", 20);
+    ASSERT_TRUE(first) << "no state line reached the pipe while the game ran";
+    EXPECT_EQ((*first)["frame"], 3);
+    game.Send("frames 2\nstate\n");
+    const auto second = game.WaitFor("state", 20);
+    ASSERT_TRUE(second);
+    EXPECT_EQ((*second)["frame"], 5);
+
+    const std::string output = game.Kill();
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.back(), '\n') << "a line was cut";
+    std::istringstream lines(output);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+        last = line;
+    }
+    EXPECT_EQ(nlohmann::json::parse(last), *second) << "output went on past the last frame";
+    std::filesystem::remove_all(dir);
 }

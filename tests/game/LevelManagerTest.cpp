@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "game/base_system/LevelManager.h"
@@ -191,4 +193,28 @@ TEST_F(LevelManagerTest, QuittingSavesTheProgressForTheNextStart) {
     run.world.Quit();
     EXPECT_EQ(Vaultkeep::GetInt(LevelManager::LevelKey, 0), 30);
     EXPECT_FLOAT_EQ(Vaultkeep::GetFloat(LevelManager::TimeKey, 0), 150.0f);
+}
+
+TEST_F(LevelManagerTest, ThePauseOrQuitOfATimerThatNeverStartedKeepsTheStoredProgress) {
+    StoreProgress(30, 200);
+    engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    run.world.SetApplicationPaused(true);
+    run.world.Quit();
+    EXPECT_EQ(Vaultkeep::GetInt(LevelManager::LevelKey, 0), 30);
+    EXPECT_FLOAT_EQ(Vaultkeep::GetFloat(LevelManager::TimeKey, 0), 200.0f);
+}
+
+// The level number never wraps to negative: the last one is played again and again.
+TEST_F(LevelManagerTest, TheLastLevelNumberIsReplayedRatherThanWrapped) {
+    constexpr int32_t LAST = std::numeric_limits<int32_t>::max();
+    StoreProgress(LAST, 0);
+    Started();
+    EXPECT_EQ(levels->CurrentLevel(), LAST);
+    EXPECT_EQ(levels->RemainingTime(), 1200.0f);
+    EXPECT_EQ(levels->levelText->text, "LEVEL 2147483647");
+    EXPECT_EQ(Vaultkeep::GetInt(LevelManager::LevelKey, 0), LAST);
+    const auto sent = SentEvents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].level, "2147483647");
+    EXPECT_EQ(sent[1], (Sent{Token("LEVEL_STARTED"), "level_started", "2147483647"}));
 }

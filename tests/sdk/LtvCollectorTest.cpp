@@ -211,3 +211,15 @@ TEST_F(LtvCollectorTest, ASecondCollectorDestroysItselfAndLeavesTheSavedTimeAlon
     EXPECT_EQ(Vaultkeep::GetFloat("TimeFinishedLevel", -1), first->GetTimeFinished());
     EXPECT_GT(first->GetTimeFinished(), 0.9f);
 }
+
+// Stopped before its first frame, the collector has not read the stored play time: it must
+// not write its own zero over it.
+TEST_F(LtvCollectorTest, APauseOrQuitBeforeItStartedKeepsTheStoredPlayTime) {
+    Vaultkeep::SetFloat("TimeFinishedLevel", 125.5f);
+    Vaultkeep::Save();
+    engine::GameObject::Create("LtvCollector")->AddComponent<LtvCollector>();
+    run.world.SetApplicationPaused(true);
+    EXPECT_EQ(Vaultkeep::GetFloat("TimeFinishedLevel", -1), 125.5f);
+    run.world.Quit();
+    EXPECT_EQ(Vaultkeep::GetFloat("TimeFinishedLevel", -1), 125.5f);
+}

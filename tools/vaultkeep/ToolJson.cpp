@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/JsonInput.h"
 #include "engine/Text.h"
 
 namespace vaultkeep::tool {
@@ -290,6 +291,9 @@ void AppendJson(std::string& out, const Json& value) {
 }  // namespace
 
 Json ParseJsonText(std::string_view text) {
+    // The reader below recurses, so the one depth limit of every JSON input applies first.
+    if (engine::JsonInput::FindTooDeep(text))
+        throw std::invalid_argument("nested too deep");
     return Parser(text).Document();
 }
 

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+
+#include "engine/JsonInput.h"
 
 namespace app {
 
@@ -10,8 +13,9 @@ ConfigFile ConfigFile::Load(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in)
         throw ConfigError(file.string() + ": cannot read the file");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
     try {
-        auto json = nlohmann::json::parse(in);
+        auto json = engine::JsonInput::Parse(text);
         if (!json.is_object())
             throw ConfigError(file.string() + ": must hold a JSON object");
         return ConfigFile(std::move(json), file.string());

@@ -50,7 +50,10 @@ void HeadlessRunner::Emit(const std::string& type, nlohmann::ordered_json fields
     line["rt"] = clock.realtimeSinceStartup;
     for (auto& [key, value] : fields.items())
         line[key] = value;
-    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    // Written through at once: a reader of a pipe sees every line as it happens, and a run
+    // that is killed leaves its output whole up to its last frame.
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
+        << std::flush;
 }
 
 nlohmann::ordered_json HeadlessRunner::StateLine() {
@@ -76,11 +79,13 @@ void HeadlessRunner::RunSeconds(double seconds) {
 }
 
 int HeadlessRunner::Run(std::istream& script) {
-    const auto lines = ParseScript(script);
     app.Start();
-    for (const auto& line : lines) {
-        if (stopped())
+    int number = 0;
+    while (!stopped()) {
+        const auto next = ReadScriptLine(script, number);
+        if (!next)
             break;
+        const ScriptLine& line = *next;
         if (line.command == "quit") {
             if (!line.args.empty()) {
                 Emit("error", {{"line", line.number}, {"text", "quit takes no arguments"}});

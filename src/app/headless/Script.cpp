@@ -6,10 +6,8 @@
 
 namespace app {
 
-std::vector<ScriptLine> ParseScript(std::istream& in) {
-    std::vector<ScriptLine> lines;
+std::optional<ScriptLine> ReadScriptLine(std::istream& in, int& number) {
     std::string text;
-    int number = 0;
     while (std::getline(in, text)) {
         ++number;
         if (auto hash = text.find('#'); hash != std::string::npos)
@@ -20,8 +18,16 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
             continue;
         for (std::string w; words >> w;)
             line.args.push_back(w);
-        lines.push_back(std::move(line));
+        return line;
     }
+    return std::nullopt;
+}
+
+std::vector<ScriptLine> ParseScript(std::istream& in) {
+    std::vector<ScriptLine> lines;
+    int number = 0;
+    while (auto line = ReadScriptLine(in, number))
+        lines.push_back(std::move(*line));
     return lines;
 }
 

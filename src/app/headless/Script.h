@@ -14,7 +14,12 @@ struct ScriptLine {
     std::vector<std::string> args;
 };
 
-// Splits a script into command lines; blank lines and text after '#' are skipped.
+// The next command line of a script, read as far as it goes and no further, so that a
+// driver on a pipe gets each answer before it sends the next line; blank lines and text
+// after '#' are skipped. `number` counts the lines read so far. None at the end.
+std::optional<ScriptLine> ReadScriptLine(std::istream& in, int& number);
+
+// Splits a whole script into command lines.
 std::vector<ScriptLine> ParseScript(std::istream& in);
 
 // Strict number parsing for script arguments: the whole word must be the number.

@@ -1,4 +1,5 @@
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SdkSceneConfig.h"
 #include "engine/UI.h"
 #include "sdk/internet/InternetManager.h"
 
@@ -8,13 +9,6 @@ namespace {
 
 // Over the HUD and the consent form; full-screen ads still draw over it.
 constexpr int OFFLINE_PANEL_SORTING_ORDER = 2000;
-
-float NonNegative(const ConfigFile& scene, const std::string& path, float def) {
-    const double value = scene.Number(path, def);
-    if (value < 0)
-        scene.Fail(path, "must not be negative");
-    return static_cast<float>(value);
-}
 
 // A full-screen panel over the game, hidden (inactive, scale 0) until the watchdog shows it.
 engine::GameObject* BuildOfflinePanel(engine::World& world, engine::Transform* parent,
@@ -37,18 +31,14 @@ engine::GameObject* BuildOfflinePanel(engine::World& world, engine::Transform* p
 }  // namespace
 
 void BuildConnectivityWatchdog(engine::World& world, const SceneContext& context) {
-    const auto& scene = context.scene;
+    const auto config = SdkSceneConfig::Read(context.scene);
     auto* object = world.CreateObject("InternetManager");
     auto* watchdog = object->AddComponent<Brevalt::SDK::InternetManager>();
-    watchdog->checkInterval = NonNegative(scene, "startup.internetManager.checkInterval", 60);
-    watchdog->useGracePeriod = scene.Flag("startup.internetManager.useGracePeriod", true);
-    watchdog->gracePeriod = NonNegative(scene, "startup.internetManager.gracePeriod", 10);
-    watchdog->isInternetCheckerEnabled =
-        scene.Flag("startup.internetManager.isInternetCheckerEnabled", false);
-    watchdog->uiPanel = BuildOfflinePanel(
-        world, object->transform(),
-        scene.String("startup.offlinePanelText",
-                     "No internet connection.\nConnect to the internet to keep playing."));
+    watchdog->checkInterval = config.checkInterval;
+    watchdog->useGracePeriod = config.useGracePeriod;
+    watchdog->gracePeriod = config.gracePeriod;
+    watchdog->isInternetCheckerEnabled = config.isInternetCheckerEnabled;
+    watchdog->uiPanel = BuildOfflinePanel(world, object->transform(), config.offlinePanelText);
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SdkSceneConfig.h"
 #include "engine/UI.h"
 #include "services/consent/SimulatedConsentForm.h"
 
@@ -38,7 +39,7 @@ engine::Button* AddButton(engine::World& world, engine::Transform* parent, const
 }  // namespace
 
 void BuildConsentForm(engine::World& world, const SceneContext& context) {
-    const auto& scene = context.scene;
+    const auto config = SdkSceneConfig::Read(context.scene);
     auto* root = world.CreateObject("ConsentForm");
     auto* form = root->AddComponent<services::SimulatedConsentForm>();
 
@@ -47,23 +48,17 @@ void BuildConsentForm(engine::World& world, const SceneContext& context) {
     panelRect->sizeDelta = {1080, 1920};
     panelRect->sortingOrder = CONSENT_FORM_SORTING_ORDER;
     panel->AddComponent<engine::Image>()->color = {0.97f, 0.97f, 0.97f, 1};
-    AddLabel(world, panel->transform(), "ConsentFormTitle",
-             scene.String("startup.consentForm.title", "This app asks for your consent"), {0, 600},
+    AddLabel(world, panel->transform(), "ConsentFormTitle", config.consentTitle, {0, 600},
              {960, 160}, 64)
         ->GetComponent<engine::Text>()
         ->color = PAGE_TEXT_COLOR;
-    AddLabel(world, panel->transform(), "ConsentFormText",
-             scene.String("startup.consentForm.text",
-                          "We and our partners use your data to show personalised ads and to "
-                          "measure how the game is played."),
-             {0, 250}, {960, 500}, 44)
+    AddLabel(world, panel->transform(), "ConsentFormText", config.consentText, {0, 250}, {960, 500},
+             44)
         ->GetComponent<engine::Text>()
         ->color = PAGE_TEXT_COLOR;
-    auto* accept = AddButton(world, panel->transform(), "consent_accept",
-                             scene.String("startup.consentForm.accept", "Consent"), {0, -350},
-                             {0.16f, 0.42f, 0.86f, 1});
-    auto* decline = AddButton(world, panel->transform(), "consent_decline",
-                              scene.String("startup.consentForm.decline", "Do not consent"),
+    auto* accept = AddButton(world, panel->transform(), "consent_accept", config.consentAccept,
+                             {0, -350}, {0.16f, 0.42f, 0.86f, 1});
+    auto* decline = AddButton(world, panel->transform(), "consent_decline", config.consentDecline,
                               {0, -550}, {0.55f, 0.55f, 0.6f, 1});
     accept->onClick.Subscribe([form] { form->Accept(); });
     decline->onClick.Subscribe([form] { form->Decline(); });

@@ -1,4 +1,5 @@
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SdkSceneConfig.h"
 #include "engine/Application.h"
 #include "sdk/ads/AdImpressionIntervalsManager.h"
 #include "sdk/attribution/BrevaltAttributionEventTokens.h"
@@ -41,8 +42,9 @@ void BuildEventReporting(engine::World& world, const SceneContext& context) {
     // The attribution half lives on the manager's object, so it survives scene loads too.
     auto* events = world.CreateObject("BrevaltSDKEventsManager");
     auto* manager = events->AddComponent<Brevalt::SDK::BrevaltSDKEventsManager>();
-    manager->sendAnalyticsEvents = context.scene.Flag("events.sendAnalyticsEvents", true);
-    manager->sendAttributionEvents = context.scene.Flag("events.sendAttributionEvents", true);
+    const auto config = SdkSceneConfig::Read(context.scene);
+    manager->sendAnalyticsEvents = config.sendAnalyticsEvents;
+    manager->sendAttributionEvents = config.sendAttributionEvents;
     manager->attributionEvents = events->AddComponent<Brevalt::SDK::BrevaltAttributionEvents>();
 
     auto* ltv = world.CreateObject("LtvCollector");

@@ -1,8 +1,10 @@
 #include "app/scenes/Scenes.h"
 
+#include "app/scenes/AdPacingConfig.h"
 #include "app/scenes/EconomySceneConfig.h"
 #include "app/scenes/LoadingSceneConfig.h"
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SdkSceneConfig.h"
 #include "vaultkeep/Vaultkeep.h"
 
 namespace app {
@@ -26,6 +28,8 @@ void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
     CheckAdUnitIds(product);
     EconomySceneConfig::Read(scene);
     LoadingSceneConfig::Read(scene);
+    SdkSceneConfig::Read(scene);
+    AdPacingConfig::Read(scene);
 }
 
 void RegisterScenes(engine::World& world, const SceneContext& context) {

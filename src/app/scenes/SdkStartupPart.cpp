@@ -1,6 +1,7 @@
 #include <map>
 
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SdkSceneConfig.h"
 #include "game/load_scene/LoadScene.h"
 #include "sdk/analytics/BrevaltRemoteConfigsManager.h"
 #include "sdk/analytics/BrevaltSDKAnalyticsInitializer.h"
@@ -73,7 +74,7 @@ void CheckSdkAccounts(const ConfigFile& product) {
 void BuildSdkStartup(engine::World& world, const SceneContext& context) {
     using namespace Brevalt::SDK;
     const SdkAccounts accounts(context.product);
-    const auto& scene = context.scene;
+    const auto scene = SdkSceneConfig::Read(context.scene);
 
     auto* mediation = AddObject<BrevaltSDKMediationManager>(world, "BrevaltSDKMediationManager");
     mediation->androidAppKey = accounts.androidAppKey;
@@ -82,13 +83,13 @@ void BuildSdkStartup(engine::World& world, const SceneContext& context) {
     AddObject<BrevaltRemoteConfigsManager>(world, "BrevaltRemoteConfigsManager");
 
     BrevaltSDKAnalyticsInitializer* analytics = nullptr;
-    if (scene.Flag("startup.analyticsInitializer", true))
+    if (scene.analyticsInitializer)
         analytics = AddObject<BrevaltSDKAnalyticsInitializer>(world, "BrevaltSDKAnalytics");
     BrevaltSDKSocialInitializer* social = nullptr;
-    if (scene.Flag("startup.socialInitializer", true))
+    if (scene.socialInitializer)
         social = AddObject<BrevaltSDKSocialInitializer>(world, "BrevaltSDKSocial");
     BrevaltSDKAttributionInitializer* attribution = nullptr;
-    if (scene.Flag("startup.attributionInitializer", true)) {
+    if (scene.attributionInitializer) {
         attribution = AddObject<BrevaltSDKAttributionInitializer>(world, "BrevaltSDKAttribution");
         attribution->appToken = accounts.attributionAppToken;
         attribution->socialAppId = accounts.socialAppId;
@@ -97,7 +98,7 @@ void BuildSdkStartup(engine::World& world, const SceneContext& context) {
     }
 
     BrevaltConsentPrivacyManager* consent = nullptr;
-    if (scene.Flag("startup.consentManager", true)) {
+    if (scene.consentManager) {
         auto* privacy = world.CreateObject("BrevaltPrivacyManager");
         consent = privacy->AddComponent<BrevaltConsentPrivacyManager>();
         privacy->AddComponent<BrevaltIosPrivacyManager>();
@@ -120,7 +121,7 @@ void BuildSdkStartup(engine::World& world, const SceneContext& context) {
             loadScene->StartLevel();
     });
 
-    if (scene.Flag("startup.appListFetcher", true))
+    if (scene.appListFetcher)
         AddObject<AppListFetcher>(world, "AppListFetcher");
 }
 

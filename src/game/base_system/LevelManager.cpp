@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -63,13 +64,16 @@ void LevelManager::Update() {
         progressBar->SetValue(Progress());
 }
 
+// Before Start has loaded the stored progress there is nothing of this run to save, and
+// saving would put level 1 over the stored level.
 void LevelManager::OnApplicationPause(bool paused) {
-    if (paused)
+    if (paused && progressLoaded)
         SaveProgress();
 }
 
 void LevelManager::OnApplicationQuit() {
-    SaveProgress();
+    if (progressLoaded)
+        SaveProgress();
 }
 
 void LevelManager::InitializeLevel(int32_t level, float startRemaining) {
@@ -82,7 +86,9 @@ void LevelManager::InitializeLevel(int32_t level, float startRemaining) {
 
 void LevelManager::NextLevel() {
     SendLevelCompleteEvent();
-    ++currentLevel;
+    // The last level number is played again rather than wrapped to a negative one.
+    if (currentLevel < std::numeric_limits<int32_t>::max())
+        ++currentLevel;
     BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
     InitializeLevel(currentLevel, GetLevelDuration(currentLevel));
     SaveProgress();
@@ -103,6 +109,7 @@ void LevelManager::SaveProgress() {
 }
 
 void LevelManager::LoadProgress() {
+    progressLoaded = true;
     if (!Vaultkeep::HasKey(LevelKey, vaultkeep::KeyEx::kInt) ||
         !Vaultkeep::HasKey(TimeKey, vaultkeep::KeyEx::kFloat)) {
         currentLevel = FIRST_LEVEL;

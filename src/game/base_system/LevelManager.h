@@ -17,7 +17,8 @@ namespace game {
 // completion is reported (its lifetime-value event, or the plain completion event when it
 // has none), the next level starts full, is reported and is saved. Level and remaining
 // time ("CurrentLevel", "RemainingTime") are saved at every level change, pause and quit,
-// and resumed at the next start; a first run reports the start of level 1 at once.
+// and resumed at the next start; a first run reports the start of level 1 at once. The
+// last level number is replayed, never wrapped.
 class LevelManager : public engine::Component {
   public:
     static constexpr const char* LevelKey = "CurrentLevel";
@@ -51,6 +52,7 @@ class LevelManager : public engine::Component {
     int32_t currentLevel = 1;
     float currentLevelDuration = 60;
     float remainingTime = 60;
+    bool progressLoaded = false;
 };
 
 }  // namespace game

@@ -66,6 +66,7 @@ void LtvCollector::Start() {
 
 void LtvCollector::Load() {
     timeFinished = Vaultkeep::GetFloat(TIME_FINISHED_LEVEL_PREF, 0);
+    timeLoaded = true;
     BREVALT_LOG_INFO(
         fmt::format("Loaded timeFinished: {} from Vaultkeep", NumberText::Format(timeFinished)));
     totalViewedInterstitialAds = Vaultkeep::GetInt(TOTAL_VIEWED_INTERSTITIAL_ADS_PREF, 0);
@@ -174,6 +175,9 @@ void LtvCollector::TrackAdRevenue(double revenue, const std::string& networkName
 }
 
 void LtvCollector::SaveTimeFinished() {
+    // Until the stored total is read, this run's zero would replace it.
+    if (!timeLoaded)
+        return;
     Vaultkeep::SetFloat(TIME_FINISHED_LEVEL_PREF, timeFinished);
     Vaultkeep::Save();
 }

@@ -61,6 +61,7 @@ class LtvCollector : public engine::Component {
     void Unsubscribe();
 
     float timeFinished = 0;
+    bool timeLoaded = false;
     int32_t totalViewedInterstitialAds = 0;
     int32_t totalViewedRewardedAds = 0;
     double totalRevenue = 0;

@@ -1,0 +1,146 @@
+#include "app/scenes/AdPacingConfig.h"
+
+#include <map>
+
+namespace app {
+
+namespace {
+
+using BrevaltSDK::Ads::AdBracket;
+using BrevaltSDK::Ads::AdParameter;
+
+constexpr const char* ADS = "ads";
+
+// Typed reads of one JSON object of a configuration file; errors name the whole path.
+class Section {
+  public:
+    Section(const ConfigFile& file, const nlohmann::json& node, std::string path)
+        : file(file), node(node), path(std::move(path)) {
+        if (!node.is_object())
+            file.Fail(this->path, "must be an object");
+    }
+
+    std::string Path(const std::string& key) const { return path + "." + key; }
+    bool Has(const std::string& key) const { return node.contains(key) && !node[key].is_null(); }
+    const nlohmann::json& Get(const std::string& key) const { return node[key]; }
+    // The member as a section of its own; an absent one reads as empty.
+    Section Child(const std::string& key) const {
+        static const nlohmann::json empty = nlohmann::json::object();
+        return Section(file, Has(key) ? Get(key) : empty, Path(key));
+    }
+    int32_t Int(const std::string& key, int32_t def, int32_t min) const {
+        if (!Has(key))
+            return def;
+        const auto& value = node[key];
+        if (!value.is_number_integer())
+            file.Fail(Path(key), "must be a whole number");
+        // A huge unsigned number would read as a negative one.
+        const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX;
+        const auto v = value.get<int64_t>();
+        if (huge || v < min || v > INT32_MAX)
+            file.Fail(Path(key), "must be a whole number from " + std::to_string(min));
+        return static_cast<int32_t>(v);
+    }
+    bool Flag(const std::string& key, bool def) const {
+        if (!Has(key))
+            return def;
+        if (!node[key].is_boolean())
+            file.Fail(Path(key), "must be true or false");
+        return node[key].get<bool>();
+    }
+    std::string String(const std::string& key, const std::string& def) const {
+        if (!Has(key))
+            return def;
+        if (!node[key].is_string())
+            file.Fail(Path(key), "must be a text");
+        return node[key].get<std::string>();
+    }
+    [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
+        file.Fail(Path(key), what);
+    }
+
+  private:
+    const ConfigFile& file;
+    const nlohmann::json& node;
+    std::string path;
+};
+
+using NamedParameters = std::map<std::string, std::shared_ptr<AdParameter>>;
+
+std::shared_ptr<AdParameter> ReadParameter(const Section& record) {
+    auto parameter = std::make_shared<AdParameter>();
+    parameter->INTERSTITIAL_INTERVAL =
+        record.Int("INTERSTITIAL_INTERVAL", parameter->INTERSTITIAL_INTERVAL, 0);
+    parameter->AUTO_SHOW_INTERSTITIAL =
+        record.Flag("AUTO_SHOW_INTERSTITIAL", parameter->AUTO_SHOW_INTERSTITIAL);
+    parameter->LEVEL_INTERSTITIAL =
+        record.Flag("LEVEL_INTERSTITIAL", parameter->LEVEL_INTERSTITIAL);
+    return parameter;
+}
+
+std::shared_ptr<AdBracket> ReadBracket(const ConfigFile& scene, const nlohmann::json& node,
+                                       const std::string& path, const NamedParameters& named) {
+    const Section record(scene, node, path);
+    auto bracket = std::make_shared<AdBracket>();
+    bracket->startingLevel = record.Int("startingLevel", 0, INT32_MIN);
+    bracket->requiredRewarded = record.Int("requiredRewarded", 0, INT32_MIN);
+    if (!record.Has("adParameter")) {
+        bracket->adParameter = std::make_shared<AdParameter>();
+    } else if (record.Get("adParameter").is_string()) {
+        const std::string name = record.Get("adParameter").get<std::string>();
+        auto it = named.find(name);
+        if (it == named.end())
+            record.Fail("adParameter", "names no record of \"ads.adParameters\": " + name);
+        bracket->adParameter = it->second;
+    } else {
+        bracket->adParameter =
+            ReadParameter(Section(scene, record.Get("adParameter"), record.Path("adParameter")));
+    }
+    return bracket;
+}
+
+void ReadManagers(const Section& ads, AdPacingConfig& c) {
+    const Section interstitial = ads.Child("interstitial");
+    c.interstitialEvents = interstitial.Flag("sendAdEvents", c.interstitialEvents);
+    c.resetOnSceneLoad = interstitial.Flag("resetInterstitialTimerOnSceneLoad", c.resetOnSceneLoad);
+    c.autoShowReason = interstitial.String("autoShowInterstitialReason", c.autoShowReason);
+    c.rewardedEvents = ads.Child("rewarded").Flag("sendAdEvents", c.rewardedEvents);
+    const Section banner = ads.Child("banner");
+    c.defaultBannerSize = banner.Flag("defaultBannerSize", c.defaultBannerSize);
+    c.bannerWidth = banner.Int("bannerSizeWidth", c.bannerWidth, 1);
+    c.bannerHeight = banner.Int("bannerSizeHeight", c.bannerHeight, 1);
+}
+
+}  // namespace
+
+AdPacingConfig AdPacingConfig::Read(const ConfigFile& scene) {
+    static const nlohmann::json empty = nlohmann::json::object();
+    AdPacingConfig c;
+    const Section ads(scene, scene.Has(ADS) ? scene.Require(ADS) : empty, ADS);
+    c.firstAdScene = ads.Int("FIRST_AD_SCENE", c.firstAdScene, 0);
+    c.firstIntScene = ads.Int("FIRST_INT_SCENE", c.firstIntScene, 0);
+    c.preInterstitialTimer = ads.Int("PRE_INTERSTITIAL_TIMER", c.preInterstitialTimer, 0);
+    c.adsDisabled = ads.Flag("ADS_DISABLED", c.adsDisabled);
+    NamedParameters named;
+    if (ads.Has("adParameters")) {
+        const Section records = ads.Child("adParameters");
+        for (auto& [name, value] : ads.Get("adParameters").items())
+            named[name] = ReadParameter(Section(scene, value, records.Path(name)));
+    }
+    c.defaultAdBracket =
+        ads.Has("defaultAdBracket")
+            ? ReadBracket(scene, ads.Get("defaultAdBracket"), ads.Path("defaultAdBracket"), named)
+            : std::make_shared<AdBracket>(AdBracket{0, 0, std::make_shared<AdParameter>()});
+    if (ads.Has("adBrackets")) {
+        const auto& list = ads.Get("adBrackets");
+        if (!list.is_array())
+            ads.Fail("adBrackets", "must be a list");
+        for (size_t i = 0; i < list.size(); ++i)
+            c.adBrackets.push_back(ReadBracket(
+                scene, list[i], ads.Path("adBrackets") + "[" + std::to_string(i) + "]", named));
+    }
+    ReadManagers(ads, c);
+    return c;
+}
+
+}  // namespace app
