@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "sdk/Logger.h"
 #include "sdk/NumberText.h"
+#include "sdk/WiringCheck.h"
 #include "sdk/ads/AdBracketManager.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/attribution/LtvCollector.h"
@@ -43,8 +44,10 @@ const BrevaltSDK::Ads::AdParameter& Parameters() {
 }  // namespace
 
 void InterstitialAdManager::Start() {
-    if (auto* ads = AdsManager::Instance; ads && ads->adBracketManager) {
-        ads->adBracketManager->OnAdBracketChanged.Subscribe(
+    // The AdsManager has started before this component and checked its own bracket manager.
+    if (RequireWired(AdsManager::Instance != nullptr, "AdsManager.Instance", __func__, __FILE__) &&
+        AdsManager::Instance->adBracketManager) {
+        AdsManager::Instance->adBracketManager->OnAdBracketChanged.Subscribe(
             lifetime.Bind([this](std::shared_ptr<BrevaltSDK::Ads::AdBracket> bracket) {
                 ResetInterstitialTimerOnBracketChange(bracket);
             }));
