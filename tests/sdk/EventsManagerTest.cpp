@@ -57,6 +57,40 @@ TEST_F(EventsManagerTest, AnAdShowGoesToAnalyticsOnlyWithItsLogLine) {
     EXPECT_TRUE(run.AttributionEvents().empty());
 }
 
+TEST_F(EventsManagerTest, EveryAdActionAndTypeReachesAnalyticsUnderItsOwnName) {
+    // Pairs every action with a type (and the other way round), so each member of both
+    // enumerations is sent once, plus numbers outside them, which go through unchanged.
+    struct Case {
+        AdAction action;
+        AdType type;
+        std::string logged;  // the two names in the log line
+        std::string actionSent, typeSent;
+    };
+    std::vector<Case> cases;
+    for (size_t i = 0; i < Brevalt::SDK::AD_TYPE_NAMES.size(); ++i) {
+        const auto& action =
+            Brevalt::SDK::AD_ACTION_NAMES[i % Brevalt::SDK::AD_ACTION_NAMES.size()];
+        const auto& type = Brevalt::SDK::AD_TYPE_NAMES[i];
+        cases.push_back({action.value, type.value, std::string(action.name) + " " + type.name,
+                         action.name, type.name});
+    }
+    cases.push_back(
+        {static_cast<AdAction>(9), static_cast<AdType>(-1), "9 -1", "Undefined", "Undefined"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        run.log.Clear();
+        run.calls.Clear();
+        manager->SendAdEvents(c.action, c.type, "net", "why", 0);
+        EXPECT_EQ(run.log.Texts(),
+                  std::vector<std::string>{"BrevaltSDK Sending Statlume ad event: " + c.logged +
+                                           " net why 0"});
+        const auto sent = run.calls.Calls("analytics", "adEvent");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].args.value("action", ""), c.actionSent);
+        EXPECT_EQ(sent[0].args.value("type", ""), c.typeSent);
+    }
+}
+
 TEST_F(EventsManagerTest, WithAnalyticsOffAClickReachesOnlyTheAttributionService) {
     manager->sendAnalyticsEvents = false;
     manager->SendAdEvents(AdAction::Clicked, AdType::Interstitial, "SimNetwork", "auto_int", 0);

@@ -139,3 +139,18 @@ TEST_F(ImpressionIntervalsTest, AStoredTotalThatIsNoNumberLeavesTheIntervalWitho
     EXPECT_EQ(run.log.Lines()[0].text,
               std::string(LINE) + "SendAdImpressionsIntervalEvent: No data found for interval 10");
 }
+
+TEST_F(ImpressionIntervalsTest, AStoredRevenueThatIsNoNumberStopsLoadingAfterTheImpressions) {
+    StoreMilestone("10", "half");
+    auto* intervals = Started();
+    EXPECT_TRUE(run.log.Contains(std::string(LINE) +
+                                 "LoadImpressionIntervalData: Loading impressions (10) for "
+                                 "interval 10"));
+    EXPECT_TRUE(run.log.Contains(engine::LogLevel::Error,
+                                 "AdImpressionIntervalsManager.Start: Input string 'half' was not "
+                                 "in a correct format."));
+    EXPECT_FALSE(run.log.Contains(std::string(LINE) + "LoadImpressionIntervalData: Loaded Interval "
+                                                      "Data"));
+    intervals->UpdateIntervals(20, 2.0);
+    EXPECT_TRUE(run.AttributionEvents().empty()) << "the interval has no data";
+}

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 
 #include "SdkStartupFixture.h"
 #include "sdk/analytics/BrevaltRemoteConfigsManager.h"
@@ -85,6 +87,8 @@ TEST_F(RemoteConfigsTest, ValuesParseByTheKindAskedFor) {
         {"12abc", {}, {}, {}},
         {"0x10", {}, {}, {}},
         {",5", {}, {}, {}},
+        {"+-5", {}, {}, {}},
+        {"- 5", {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -136,6 +140,33 @@ TEST_F(RemoteConfigsTest, OtherKindsAreUnsupportedOnceThereIsAValue) {
     EXPECT_EQ(wide, 0);
     EXPECT_EQ(log.Texts(),
               (std::vector<std::string>{ErrorLine("k", "Double"), ErrorLine("k", "Int64")}));
+}
+
+// A ready analytics service whose lookups fail with an error of its own.
+class FailingAnalytics : public services::SimulatedAnalyticsService {
+  public:
+    bool IsRemoteConfigsReady() override { return true; }
+    std::optional<std::string> GetRemoteConfigsValueAsString(const std::string&) override {
+        throw std::runtime_error("storage unavailable");
+    }
+};
+
+TEST_F(RemoteConfigsTest, AFailureOfTheAnalyticsServiceIsLoggedAndReadsAsNoValue) {
+    services::AnalyticsService::Install(std::make_shared<FailingAnalytics>());
+    int32_t i = 3;
+    std::string s = "x";
+    const bool foundInt = manager->TryGetRemoteConfigValue("k", i);
+    const bool foundText = manager->TryGetRemoteConfigValue("k", s);
+    services::AnalyticsService::Install(nullptr);
+
+    EXPECT_FALSE(foundInt);
+    EXPECT_EQ(i, 0);
+    EXPECT_FALSE(foundText);
+    EXPECT_EQ(s, "");
+    const std::string line =
+        "BrevaltSDK Error fetching remote config value for key: k. Exception: storage unavailable";
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{line, line}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, line));
 }
 
 TEST_F(RemoteConfigsTest, ReadinessAfterStartIsAnnouncedOnceInItsFirstFrame) {

@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "sdk/Logger.h"
+#include "sdk/WiringCheck.h"
 #include "sdk/attribution/LtvCollector.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -16,7 +17,27 @@ const char* TrueFalse(bool value) {
 }
 }  // namespace
 
+void AdBracketManager::Awake() {
+    const char* caller = __func__;
+    const auto require = [caller](bool present, const std::string& field) {
+        return Brevalt::SDK::RequireWired(present, field, caller, __FILE__);
+    };
+    const auto requireBracket = [&require](const std::shared_ptr<AdBracket>& bracket,
+                                           const std::string& field) {
+        return require(bracket != nullptr, field) &&
+               require(bracket->adParameter != nullptr, field + ".adParameter");
+    };
+    // Every reference is checked, so that each missing one is named.
+    bool complete = require(ltvCollector != nullptr, "ltvCollector");
+    complete = requireBracket(defaultAdBracket, "defaultAdBracket") && complete;
+    for (size_t i = 0; i < adBrackets.size(); ++i)
+        complete = requireBracket(adBrackets[i], fmt::format("adBrackets[{}]", i)) && complete;
+    wired = complete;
+}
+
 void AdBracketManager::Start() {
+    if (!wired)
+        return;
     sceneLoadedSubscription = world().scenes().sceneLoaded.Subscribe(
         lifetime.Bind([this](const engine::Scene&) { OnSceneLoaded(); }));
 }
@@ -40,7 +61,7 @@ bool AdBracketManager::IsAdBracketValid(int32_t currentLevel, const AdBracket& a
             fmt::format("Level {0} is not in bracket {1}", currentLevel, adBracket.startingLevel));
         return false;
     }
-    const int32_t watched = ltvCollector ? ltvCollector->GetTotalRewardedAdsViewed() : 0;
+    const int32_t watched = ltvCollector->GetTotalRewardedAdsViewed();
     BREVALT_LOG_INFO(fmt::format("Watching rewarded ads: {0} - Required: {1}", watched,
                                  adBracket.requiredRewarded));
     return watched < adBracket.requiredRewarded;
@@ -48,7 +69,7 @@ bool AdBracketManager::IsAdBracketValid(int32_t currentLevel, const AdBracket& a
 
 std::shared_ptr<AdBracket> AdBracketManager::GetValidAdBracket(int32_t currentLevel) {
     for (const auto& bracket : adBrackets) {
-        if (bracket && IsAdBracketValid(currentLevel, *bracket)) {
+        if (IsAdBracketValid(currentLevel, *bracket)) {
             BREVALT_LOG_WARNING(fmt::format("Bracket found for level {0}: {1}", currentLevel,
                                             bracket->startingLevel));
             return bracket;
@@ -58,6 +79,8 @@ std::shared_ptr<AdBracket> AdBracketManager::GetValidAdBracket(int32_t currentLe
 }
 
 void AdBracketManager::UpdateAdBracket(int32_t currentLevel) {
+    if (!wired)
+        return;  // reported when the manager woke
     if (currentAdBracket && IsAdBracketValid(currentLevel, *currentAdBracket)) {
         BREVALT_LOG_INFO(fmt::format(
             "Bracket level {0} is still valid, no need to update the bracket", currentLevel));
@@ -66,8 +89,7 @@ void AdBracketManager::UpdateAdBracket(int32_t currentLevel) {
     currentAdBracket = GetValidAdBracket(currentLevel);
     OnAdBracketChanged.Invoke(currentAdBracket);
     BREVALT_LOG_INFO(fmt::format("Current bracket updated to: {0} for level {1}",
-                                 currentAdBracket ? currentAdBracket->startingLevel : 0,
-                                 currentLevel));
+                                 currentAdBracket->startingLevel, currentLevel));
 }
 
 }  // namespace BrevaltSDK::Ads

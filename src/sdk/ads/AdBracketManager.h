@@ -20,12 +20,13 @@ namespace BrevaltSDK::Ads {
 // kept while it still applies; otherwise the first listed bracket that applies, else the
 // default one (untested), is selected and announced through OnAdBracketChanged — on every
 // selection, even of the same bracket. The scene already loaded at its start is not
-// evaluated. Every test is logged.
+// evaluated. Every test is logged. A manager woken without its collector, its default
+// bracket or a listed bracket's parameters names what is missing and never evaluates.
 class AdBracketManager : public engine::Component {
   public:
     std::shared_ptr<AdBracket> defaultAdBracket;
     std::vector<std::shared_ptr<AdBracket>> adBrackets;
-    // Source of the rewarded-ad total; none counts as 0 watched.
+    // Source of the rewarded-ad total.
     Brevalt::SDK::LtvCollector* ltvCollector = nullptr;
     engine::Event<std::shared_ptr<AdBracket>> OnAdBracketChanged;
 
@@ -35,6 +36,7 @@ class AdBracketManager : public engine::Component {
     // None until the first evaluation.
     const std::shared_ptr<AdBracket>& CurrentAdBracket() const { return currentAdBracket; }
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -45,6 +47,9 @@ class AdBracketManager : public engine::Component {
 
     std::shared_ptr<AdBracket> currentAdBracket;
     int sceneLoadedSubscription = 0;
+    // Whether every bracket, its parameters and the collector were there when the manager
+    // woke; without them it never evaluates.
+    bool wired = false;
     Brevalt::SDK::Lifetime lifetime;
 };
 

@@ -1,7 +1,5 @@
 #include "sdk/ads/AdImpressionIntervalsManager.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
 
 #include "engine/Log.h"
@@ -26,8 +24,8 @@ std::string ReadPref(const std::u16string& key, std::u16string_view defaultValue
     return engine::ToUtf8(engine::PlatformPrefs::GetString(key, defaultValue));
 }
 
-std::runtime_error NotANumber(const std::string& text) {
-    return std::runtime_error("Input string '" + text + "' was not in a correct format.");
+std::string NotANumber(const std::string& text) {
+    return "Input string '" + text + "' was not in a correct format.";
 }
 
 }  // namespace
@@ -37,15 +35,12 @@ AdImpressionIntervalsManager::AdImpressionIntervalsManager()
           {10, Brevalt::SDK::BrevaltAttributionEventTokens::AD_IMPRESSIONS_INTERVAL_10}} {}
 
 void AdImpressionIntervalsManager::Start() {
-    try {
-        LoadImpressionIntervalData();
-    } catch (const std::exception& e) {
-        // What the host engine does with a failure escaping Start: log it and go on.
-        engine::Log::Error(std::string("AdImpressionIntervalsManager.Start: ") + e.what());
-    }
+    // Written as the host engine reports a failure escaping Start.
+    if (const auto failure = LoadImpressionIntervalData())
+        engine::Log::Error("AdImpressionIntervalsManager.Start: " + *failure);
 }
 
-void AdImpressionIntervalsManager::LoadImpressionIntervalData() {
+std::optional<std::string> AdImpressionIntervalsManager::LoadImpressionIntervalData() {
     BREVALT_LOG_INFO("Loading Interval Data");
     for (const auto& [interval, token] : impressionsIntervalTokenLookup) {
         BREVALT_LOG_INFO(fmt::format("Loading Interval {}", interval));
@@ -55,7 +50,7 @@ void AdImpressionIntervalsManager::LoadImpressionIntervalData() {
             const std::string text = ReadPref(impressionsKey, u"0");
             const auto parsed = NumberText::ParseInt32(text);
             if (!parsed)
-                throw NotANumber(text);
+                return NotANumber(text);
             impressions = *parsed;
             BREVALT_LOG_INFO(
                 fmt::format("Loading impressions ({}) for interval {}", impressions, interval));
@@ -66,7 +61,7 @@ void AdImpressionIntervalsManager::LoadImpressionIntervalData() {
             const std::string text = ReadPref(revenueKey, u"0.0");
             const auto parsed = NumberText::ParseDouble(text);
             if (!parsed)
-                throw NotANumber(text);
+                return NotANumber(text);
             revenue = *parsed;
             BREVALT_LOG_INFO(fmt::format("Loading revenue ({}) for interval {}",
                                          NumberText::Format(revenue), interval));
@@ -75,6 +70,7 @@ void AdImpressionIntervalsManager::LoadImpressionIntervalData() {
         BREVALT_LOG_INFO(fmt::format("Loaded Interval {}", interval));
     }
     BREVALT_LOG_INFO("Loaded Interval Data");
+    return std::nullopt;
 }
 
 void AdImpressionIntervalsManager::UpdateIntervals(int32_t currentImpressions,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -39,8 +40,9 @@ class AdImpressionIntervalsManager : public engine::Component {
   private:
     bool SendAdImpressionsIntervalEvent(int32_t interval, int32_t currentImpressions,
                                         double currentRevenue);
-    // Throws on a stored text that is not a number; the intervals after it stay unloaded.
-    void LoadImpressionIntervalData();
+    // Stops at a stored text that is not a number and says why; that interval and the ones
+    // after it stay unloaded.
+    std::optional<std::string> LoadImpressionIntervalData();
     void SaveIntervalData(int32_t interval, const AdImpressionsInterval& data);
 
     std::map<int32_t, AdImpressionsInterval> intervalData;

@@ -1,6 +1,7 @@
 #include "sdk/ads/AdsManager.h"
 
 #include "engine/GameObject.h"
+#include "sdk/WiringCheck.h"
 #include "sdk/ads/AdBracketManager.h"
 
 namespace BrevaltSDK::Ads {
@@ -14,13 +15,15 @@ void AdsManager::Awake() {
     }
     Instance = this;
     engine::GameObject::DontDestroyOnLoad(gameObject());
+    wired = BREVALT_REQUIRE_WIRED(adBracketManager);
 }
 
 void AdsManager::Start() {
-    if (Instance != this || !adBracketManager)
+    if (Instance != this || !wired)
         return;
-    if (adBracketManager->defaultAdBracket)
-        currentAdParameter = adBracketManager->defaultAdBracket->adParameter;
+    // A bracket manager without its default bracket has said so when it woke.
+    if (const auto& defaultBracket = adBracketManager->defaultAdBracket)
+        currentAdParameter = defaultBracket->adParameter;
     adBracketManager->OnAdBracketChanged.Subscribe(lifetime.Bind(
         [this](std::shared_ptr<AdBracket> adBracket) { OnAdBracketChanged(adBracket); }));
 }

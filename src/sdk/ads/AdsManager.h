@@ -17,7 +17,8 @@ class AdBracketManager;
 // force (the default bracket's from its start, then those of every bracket the bracket
 // manager announces), the scene thresholds for ads and interstitials, the pre-interstitial
 // delay and the ads switch. A second AdsManager destroys its own object when created.
-// The thresholds are scene content; no code changes them.
+// The thresholds are scene content; no code changes them. Without its bracket manager the
+// instance says so when it wakes and keeps no parameters.
 class AdsManager : public engine::Component {
   public:
     // Set only by the instance itself.
@@ -47,6 +48,9 @@ class AdsManager : public engine::Component {
     void OnAdBracketChanged(const std::shared_ptr<AdBracket>& adBracket);
 
     std::shared_ptr<AdParameter> currentAdParameter;
+    // Whether adBracketManager was there when the instance woke; without it the ad
+    // parameters stay none.
+    bool wired = false;
     Brevalt::SDK::Lifetime lifetime;
 };
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <stdexcept>
+#include <optional>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -18,11 +18,6 @@ namespace Brevalt::SDK {
 BrevaltRemoteConfigsManager* BrevaltRemoteConfigsManager::Instance = nullptr;
 
 namespace {
-
-class InvalidCastError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // Kind names as the configuration's other readers know them.
 std::string KindName(const std::type_info& kind) {
@@ -66,38 +61,30 @@ bool IsDigit(char c) {
 }
 
 // Optional sign and decimal digits, blanks around; nothing else.
-bool ParseInt32(std::string_view text, int32_t& out) {
+std::optional<int32_t> ParseInt32(std::string_view text) {
     text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
+    // from_chars takes a minus sign itself but no plus, and nothing else before the digits.
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus)
         text.remove_prefix(1);
-    }
-    if (text.empty())
-        return false;
-    int64_t value = 0;
-    for (char c : text) {
-        if (!IsDigit(c))
-            return false;
-        value = value * 10 + (c - '0');
-        if (value > int64_t{INT32_MAX} + 1)
-            return false;
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX)
-        return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    const size_t firstDigit = !plus && !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() <= firstDigit || !IsDigit(text[firstDigit]))
+        return std::nullopt;
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 // Optional sign, digits with group separators, a decimal point and an exponent, blanks
 // around; or the infinity and not-a-number words.
-bool ParseSingle(std::string_view text, float& out) {
+std::optional<float> ParseSingle(std::string_view text) {
     text = Trim(text);
-    if (text == "Infinity" || text == "+Infinity" || text == "-Infinity" || text == "NaN") {
-        out = text == "NaN" ? std::nanf("") : text.front() == '-' ? -INFINITY : INFINITY;
-        return true;
-    }
+    if (text == "NaN")
+        return std::nanf("");
+    if (text == "Infinity" || text == "+Infinity" || text == "-Infinity")
+        return text.front() == '-' ? -INFINITY : INFINITY;
     std::string plain;
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -120,24 +107,23 @@ bool ParseSingle(std::string_view text, float& out) {
         }
     }
     if (!digits)
-        return false;
+        return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         plain += text[i++];
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             plain += text[i++];
         if (i == text.size() || !IsDigit(text[i]))
-            return false;
+            return std::nullopt;
         for (; i < text.size() && IsDigit(text[i]); ++i)
             plain += text[i];
     }
     if (i != text.size())
-        return false;
+        return std::nullopt;
     float value = 0;
     const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (ec != std::errc() || end != plain.data() + plain.size())
-        return false;
-    out = value;
-    return true;
+        return std::nullopt;
+    return value;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -151,17 +137,27 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ParseBoolean(std::string_view text, bool& out) {
+std::optional<bool> ParseBoolean(std::string_view text) {
     text = Trim(text);
-    if (EqualsIgnoringCase(text, "true")) {
-        out = true;
+    if (EqualsIgnoringCase(text, "true"))
         return true;
-    }
-    if (EqualsIgnoringCase(text, "false")) {
-        out = false;
-        return true;
-    }
-    return false;
+    if (EqualsIgnoringCase(text, "false"))
+        return false;
+    return std::nullopt;
+}
+
+// The error line of a lookup, written straight to the engine's log.
+void LogLookupError(const std::string& key, const std::string& message) {
+    engine::Log::Error("BrevaltSDK Error fetching remote config value for key: " + key +
+                       ". Exception: " + message);
+}
+
+// Sets result when parse reads the text; says whether it did.
+template <class T>
+bool Assign(std::optional<T> parsed, T& result) {
+    if (parsed)
+        result = *parsed;
+    return parsed.has_value();
 }
 
 }  // namespace
@@ -205,38 +201,44 @@ bool BrevaltRemoteConfigsManager::IsRemoteConfigsReady() const {
     return services::AnalyticsService::Current().IsRemoteConfigsReady();
 }
 
+std::optional<std::string> BrevaltRemoteConfigsManager::FetchValue(const std::string& key) const {
+    auto& analytics = services::AnalyticsService::Current();
+    if (!analytics.IsRemoteConfigsReady())
+        return std::nullopt;
+    // The analytics service is outside code: whatever it throws is reported as the lookup's
+    // failure instead of escaping into the caller.
+    try {
+        return analytics.GetRemoteConfigsValueAsString(key);
+    } catch (const std::exception& e) {
+        LogLookupError(key, e.what());
+        return std::nullopt;
+    }
+}
+
 bool BrevaltRemoteConfigsManager::Lookup(
     const std::string& key, const std::type_info& kind,
     const std::function<bool(const std::string&)>& convert) const {
-    auto& analytics = services::AnalyticsService::Current();
-    if (!analytics.IsRemoteConfigsReady())
+    const auto value = FetchValue(key);
+    if (!value)
         return false;
-    try {
-        const auto value = analytics.GetRemoteConfigsValueAsString(key);
-        if (!value)
-            return false;
-        if (!convert(*value))
-            throw InvalidCastError("Unsupported type: " + KindName(kind));
+    if (convert(*value))
         return true;
-    } catch (const std::exception& e) {
-        engine::Log::Error("BrevaltSDK Error fetching remote config value for key: " + key +
-                           ". Exception: " + e.what());
-        return false;
-    }
+    LogLookupError(key, "Unsupported type: " + KindName(kind));
+    return false;
 }
 
 bool BrevaltRemoteConfigsManager::TryGetRemoteConfigValue(const std::string& key,
                                                           int32_t& result) const {
     result = 0;
     return Lookup(key, typeid(int32_t),
-                  [&result](const std::string& text) { return ParseInt32(text, result); });
+                  [&result](const std::string& text) { return Assign(ParseInt32(text), result); });
 }
 
 bool BrevaltRemoteConfigsManager::TryGetRemoteConfigValue(const std::string& key,
                                                           float& result) const {
     result = 0;
     return Lookup(key, typeid(float),
-                  [&result](const std::string& text) { return ParseSingle(text, result); });
+                  [&result](const std::string& text) { return Assign(ParseSingle(text), result); });
 }
 
 bool BrevaltRemoteConfigsManager::TryGetRemoteConfigValue(const std::string& key,
@@ -251,8 +253,9 @@ bool BrevaltRemoteConfigsManager::TryGetRemoteConfigValue(const std::string& key
 bool BrevaltRemoteConfigsManager::TryGetRemoteConfigValue(const std::string& key,
                                                           bool& result) const {
     result = false;
-    return Lookup(key, typeid(bool),
-                  [&result](const std::string& text) { return ParseBoolean(text, result); });
+    return Lookup(key, typeid(bool), [&result](const std::string& text) {
+        return Assign(ParseBoolean(text), result);
+    });
 }
 
 }  // namespace Brevalt::SDK

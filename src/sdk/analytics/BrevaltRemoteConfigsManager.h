@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -45,7 +46,11 @@ class BrevaltRemoteConfigsManager : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // Steps 2 to 6 of a lookup; `convert` reads the text into the caller's result.
+    // The value text under key: none before the values arrived, for a key without one, or
+    // when the service fails (logged).
+    std::optional<std::string> FetchValue(const std::string& key) const;
+    // A whole lookup; `convert` reads the text into the caller's result and says whether it
+    // could.
     bool Lookup(const std::string& key, const std::type_info& kind,
                 const std::function<bool(const std::string&)>& convert) const;
     void OnRemoteConfigsUpdatedHandler();

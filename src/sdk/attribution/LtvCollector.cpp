@@ -1,7 +1,5 @@
 #include "sdk/attribution/LtvCollector.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
 
 #include "engine/GameObject.h"
@@ -57,14 +55,11 @@ void LtvCollector::Awake() {
 void LtvCollector::Start() {
     if (!isInstance)
         return;
-    try {
-        Load();
-    } catch (const std::exception& e) {
-        BREVALT_LOG_ERROR(std::string("Error initializing TractivLtvCollector: ") + e.what());
-    }
+    if (const auto failure = Load())
+        BREVALT_LOG_ERROR("Error initializing TractivLtvCollector: " + *failure);
 }
 
-void LtvCollector::Load() {
+std::optional<std::string> LtvCollector::Load() {
     timeFinished = Vaultkeep::GetFloat(TIME_FINISHED_LEVEL_PREF, 0);
     timeLoaded = true;
     BREVALT_LOG_INFO(
@@ -78,12 +73,13 @@ void LtvCollector::Load() {
     const std::string revenueText = Vaultkeep::GetString(TOTAL_REVENUE_PREF, "0");
     const auto revenue = NumberText::ParseDouble(revenueText);
     if (!revenue)
-        throw std::runtime_error("Input string '" + revenueText + "' was not in a correct format.");
+        return "Input string '" + revenueText + "' was not in a correct format.";
     totalRevenue = *revenue;
     BREVALT_LOG_INFO(
         fmt::format("Loaded totalRevenue: {} from Vaultkeep", NumberText::Format(totalRevenue)));
     sceneLoadedSubscription = world().scenes().sceneLoaded.Subscribe(
         [this](const engine::Scene&) { SaveTimeFinished(); });
+    return std::nullopt;
 }
 
 void LtvCollector::Update() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -53,7 +54,9 @@ class LtvCollector : public engine::Component {
     void OnApplicationQuit() override;
 
   private:
-    void Load();
+    // Stops at the first stored value that does not read, and says why; the steps after it,
+    // the scene-load subscription included, do not run.
+    std::optional<std::string> Load();
     void SendImpressionsEvent();
     bool TryGetLevelToken(const std::string& fakeLevel, std::string& levelCompleteToken) const;
     void SaveTimeFinished();

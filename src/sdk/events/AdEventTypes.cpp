@@ -2,46 +2,23 @@
 
 namespace Brevalt::SDK {
 
+namespace {
+
+template <class E, std::size_t N>
+std::string NameOrNumber(const services::EnumNames<E, N>& table, E value) {
+    if (const char* name = services::FindName(table, value))
+        return name;
+    return std::to_string(static_cast<int>(value));
+}
+
+}  // namespace
+
 std::string AdActionName(AdAction action) {
-    switch (action) {
-        case AdAction::Undefined:
-            return "Undefined";
-        case AdAction::Clicked:
-            return "Clicked";
-        case AdAction::Show:
-            return "Show";
-        case AdAction::FailedShow:
-            return "FailedShow";
-        case AdAction::RewardReceived:
-            return "RewardReceived";
-        case AdAction::Request:
-            return "Request";
-        case AdAction::Loaded:
-            return "Loaded";
-    }
-    return std::to_string(static_cast<int>(action));
+    return NameOrNumber(AD_ACTION_NAMES, action);
 }
 
 std::string AdTypeName(AdType type) {
-    switch (type) {
-        case AdType::Undefined:
-            return "Undefined";
-        case AdType::Video:
-            return "Video";
-        case AdType::RewardedVideo:
-            return "RewardedVideo";
-        case AdType::Playable:
-            return "Playable";
-        case AdType::Interstitial:
-            return "Interstitial";
-        case AdType::OfferWall:
-            return "OfferWall";
-        case AdType::Banner:
-            return "Banner";
-        case AdType::AppOpen:
-            return "AppOpen";
-    }
-    return std::to_string(static_cast<int>(type));
+    return NameOrNumber(AD_TYPE_NAMES, type);
 }
 
 }  // namespace Brevalt::SDK

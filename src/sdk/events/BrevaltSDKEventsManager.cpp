@@ -18,8 +18,73 @@ services::AnalyticsService& Analytics() {
     return services::AnalyticsService::Current();
 }
 
-services::AnalyticsProgressionStatus ToAnalytics(ProgressionStatus status) {
-    return static_cast<services::AnalyticsProgressionStatus>(status);
+// The SDK's event enumerations and the analytics service's own must list the same members
+// under the same numbers and names: the service gets the values unchanged. The tables are
+// compared here, and each mapping switch (no default) makes the compiler name an SDK member
+// the mapping lacks.
+static_assert(services::SameMembers(AD_ACTION_NAMES, services::ANALYTICS_AD_ACTION_NAMES));
+static_assert(services::SameMembers(AD_TYPE_NAMES, services::ANALYTICS_AD_TYPE_NAMES));
+static_assert(services::SameMembers(PROGRESSION_STATUS_NAMES,
+                                    services::ANALYTICS_PROGRESSION_STATUS_NAMES));
+
+constexpr services::AnalyticsAdAction ToAnalytics(AdAction action) {
+    using services::AnalyticsAdAction;
+    switch (action) {
+        case AdAction::Undefined:
+            return AnalyticsAdAction::Undefined;
+        case AdAction::Clicked:
+            return AnalyticsAdAction::Clicked;
+        case AdAction::Show:
+            return AnalyticsAdAction::Show;
+        case AdAction::FailedShow:
+            return AnalyticsAdAction::FailedShow;
+        case AdAction::RewardReceived:
+            return AnalyticsAdAction::RewardReceived;
+        case AdAction::Request:
+            return AnalyticsAdAction::Request;
+        case AdAction::Loaded:
+            return AnalyticsAdAction::Loaded;
+    }
+    // A number outside the members still goes through unchanged.
+    return static_cast<AnalyticsAdAction>(action);
+}
+
+constexpr services::AnalyticsAdType ToAnalytics(AdType type) {
+    using services::AnalyticsAdType;
+    switch (type) {
+        case AdType::Undefined:
+            return AnalyticsAdType::Undefined;
+        case AdType::Video:
+            return AnalyticsAdType::Video;
+        case AdType::RewardedVideo:
+            return AnalyticsAdType::RewardedVideo;
+        case AdType::Playable:
+            return AnalyticsAdType::Playable;
+        case AdType::Interstitial:
+            return AnalyticsAdType::Interstitial;
+        case AdType::OfferWall:
+            return AnalyticsAdType::OfferWall;
+        case AdType::Banner:
+            return AnalyticsAdType::Banner;
+        case AdType::AppOpen:
+            return AnalyticsAdType::AppOpen;
+    }
+    return static_cast<AnalyticsAdType>(type);
+}
+
+constexpr services::AnalyticsProgressionStatus ToAnalytics(ProgressionStatus status) {
+    using services::AnalyticsProgressionStatus;
+    switch (status) {
+        case ProgressionStatus::Undefined:
+            return AnalyticsProgressionStatus::Undefined;
+        case ProgressionStatus::Start:
+            return AnalyticsProgressionStatus::Start;
+        case ProgressionStatus::Complete:
+            return AnalyticsProgressionStatus::Complete;
+        case ProgressionStatus::Fail:
+            return AnalyticsProgressionStatus::Fail;
+    }
+    return static_cast<AnalyticsProgressionStatus>(status);
 }
 
 }  // namespace
@@ -159,8 +224,7 @@ void BrevaltSDKEventsManager::SendAnalyticsAdEvent(AdAction adAction, AdType adT
     engine::Log::Info(fmt::format("BrevaltSDK Sending Statlume ad event: {} {} {} {} {}",
                                   AdActionName(adAction), AdTypeName(adType), adProvider, adReason,
                                   duration));
-    Analytics().NewAdEvent(static_cast<services::AnalyticsAdAction>(adAction),
-                           static_cast<services::AnalyticsAdType>(adType), adProvider, adReason,
+    Analytics().NewAdEvent(ToAnalytics(adAction), ToAnalytics(adType), adProvider, adReason,
                            duration);
 }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <stdexcept>
+#include <exception>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -20,11 +20,13 @@ AdUnitManager* AdUnitManager::Instance = nullptr;
 
 namespace {
 
-template <class Manager>
-Manager& Require(Manager* manager, const char* field) {
+// The creation function of a format's manager; empty while that manager is not wired.
+template <class Ad, class Manager>
+std::function<std::shared_ptr<Ad>(const std::string&)> CreationOf(
+    Manager* manager, std::shared_ptr<Ad> (Manager::*create)(const std::string&)) {
     if (!manager)
-        throw std::runtime_error(std::string(field) + " is not set");
-    return *manager;
+        return {};
+    return [manager, create](const std::string& adUnitId) { return (manager->*create)(adUnitId); };
 }
 
 }  // namespace
@@ -67,62 +69,69 @@ int32_t AdUnitManager::GetAdUnitId() {
 
 void AdUnitManager::InitializeAds() {
     const int32_t id = GetAdUnitId();
-    try {
-        TryInitializeAd<services::InterstitialAd>(
-            interstitialAdUnitIdAndroid, interstitialAdUnitIdIos, id, interstitial,
-            [this](const std::string& unit) {
-                return Require(interstitialAdManager, "interstitialAdManager")
-                    .InitializeInterstitial(unit);
-            },
-            "interstitial");
-        TryInitializeAd<services::RewardedAd>(
-            rewardedAdUnitIdAndroid, rewardedAdUnitIdIos, id, rewarded,
-            [this](const std::string& unit) {
-                return Require(rewardedAdManager, "rewardedAdManager").InitializeRewarded(unit);
-            },
-            "rewarded");
-        TryInitializeAd<services::BannerAd>(
-            bannerAdUnitIdAndroid, bannerAdUnitIdIos, id, banner,
-            [this](const std::string& unit) {
-                return Require(bannerAdManager, "bannerAdManager").InitializeBanner(unit);
-            },
-            "banner");
+    const auto failure = CreateAdObjects(id);
+    if (!failure) {
         BREVALT_LOG_INFO("Ads initialized");
+        return;
+    }
+    BREVALT_LOG_ERROR("Ads initialization failed: " + *failure);
+    if (InternetManager::Instance && InternetManager::Instance->GetIsConnected())
+        return;
+    BREVALT_LOG_INFO("Waiting for internet connection to initialize ads...");
+    // Without a watchdog no reconnection is ever reported.
+    if (InternetManager::Instance && !retrySubscription)
+        retrySubscription = InternetManager::Instance->OnConnectionStatusChanged.Subscribe(
+            lifetime.Bind([this](bool connected) { RetryAdsInitialization(connected); }));
+}
+
+std::optional<std::string> AdUnitManager::CreateAdObjects(int32_t adUnitId) {
+    // The mediation service may fail to make an object; its error ends the sequence as a
+    // missing manager does.
+    try {
+        if (auto failure = TryInitializeAd<services::InterstitialAd>(
+                interstitialAdUnitIdAndroid, interstitialAdUnitIdIos, adUnitId, interstitial,
+                CreationOf(interstitialAdManager, &InterstitialAdManager::InitializeInterstitial),
+                "interstitial", "interstitialAdManager"))
+            return failure;
+        if (auto failure = TryInitializeAd<services::RewardedAd>(
+                rewardedAdUnitIdAndroid, rewardedAdUnitIdIos, adUnitId, rewarded,
+                CreationOf(rewardedAdManager, &RewardedAdManager::InitializeRewarded), "rewarded",
+                "rewardedAdManager"))
+            return failure;
+        return TryInitializeAd<services::BannerAd>(
+            bannerAdUnitIdAndroid, bannerAdUnitIdIos, adUnitId, banner,
+            CreationOf(bannerAdManager, &BannerAdManager::InitializeBanner), "banner",
+            "bannerAdManager");
     } catch (const std::exception& e) {
-        BREVALT_LOG_ERROR(std::string("Ads initialization failed: ") + e.what());
-        if (InternetManager::Instance && InternetManager::Instance->GetIsConnected())
-            return;
-        BREVALT_LOG_INFO("Waiting for internet connection to initialize ads...");
-        // Without a watchdog no reconnection is ever reported.
-        if (InternetManager::Instance && !retrySubscription)
-            retrySubscription = InternetManager::Instance->OnConnectionStatusChanged.Subscribe(
-                lifetime.Bind([this](bool connected) { RetryAdsInitialization(connected); }));
+        return std::string(e.what());
     }
 }
 
 template <class Ad>
-void AdUnitManager::TryInitializeAd(const std::vector<std::string>& androidIds,
-                                    const std::vector<std::string>& iosIds, int32_t adUnitId,
-                                    std::shared_ptr<Ad>& adReference,
-                                    const AdFactory<Ad>& initializer, const std::string& adType) {
+std::optional<std::string> AdUnitManager::TryInitializeAd(
+    const std::vector<std::string>& androidIds, const std::vector<std::string>& iosIds,
+    int32_t adUnitId, std::shared_ptr<Ad>& adReference, const AdFactory<Ad>& initializer,
+    const std::string& adType, const char* managerField) {
     if (androidIds.empty() || iosIds.empty()) {
         BREVALT_LOG_WARNING("No " + adType + " ad unit IDs provided. Skipping " + adType +
                             " ad initialization.");
-        return;
+        return std::nullopt;
     }
     const auto index = static_cast<size_t>(adUnitId);
-    if (adUnitId >= 1 && index < androidIds.size() && index < iosIds.size()) {
-        InitializeAd(androidIds[index], iosIds[index], adReference, initializer);
-        return;
-    }
+    if (adUnitId >= 1 && index < androidIds.size() && index < iosIds.size())
+        return InitializeAd(androidIds[index], iosIds[index], adReference, initializer,
+                            managerField);
     BREVALT_LOG_WARNING(fmt::format("Invalid adUnitId: {0}. Using default ad unit ID 0 for {1}.",
                                     adUnitId, adType));
-    InitializeAd(androidIds[0], iosIds[0], adReference, initializer);
+    return InitializeAd(androidIds[0], iosIds[0], adReference, initializer, managerField);
 }
 
 template <class Ad>
-void AdUnitManager::InitializeAd(const std::string& androidAdUnitId, const std::string& iosAdUnitId,
-                                 std::shared_ptr<Ad>& ad, const AdFactory<Ad>& adFactory) {
+std::optional<std::string> AdUnitManager::InitializeAd(const std::string& androidAdUnitId,
+                                                       const std::string& iosAdUnitId,
+                                                       std::shared_ptr<Ad>& ad,
+                                                       const AdFactory<Ad>& adFactory,
+                                                       const char* managerField) {
     const auto platform = engine::Application::platform();
     std::string id;
     if (platform == engine::RuntimePlatform::Android && !androidAdUnitId.empty())
@@ -130,8 +139,11 @@ void AdUnitManager::InitializeAd(const std::string& androidAdUnitId, const std::
     else if (platform == engine::RuntimePlatform::IPhonePlayer && !iosAdUnitId.empty())
         id = iosAdUnitId;
     else
-        return;
+        return std::nullopt;
+    if (!adFactory)
+        return std::string(managerField) + " is not set";
     ad = adFactory(id);
+    return std::nullopt;
 }
 
 void AdUnitManager::RetryAdsInitialization(bool isConnected) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,22 @@ class AdUnitManager : public engine::Component {
     using AdFactory = std::function<std::shared_ptr<Ad>(const std::string&)>;
 
     int32_t GetAdUnitId();
+    // The three formats in order; why the sequence stopped, if it did (the formats made
+    // before keep their objects).
+    std::optional<std::string> CreateAdObjects(int32_t adUnitId);
+    // An empty initializer stands for the format's manager not being wired (managerField
+    // names it), which fails once an id is chosen for the platform.
     template <class Ad>
-    void TryInitializeAd(const std::vector<std::string>& androidIds,
-                         const std::vector<std::string>& iosIds, int32_t adUnitId,
-                         std::shared_ptr<Ad>& adReference, const AdFactory<Ad>& initializer,
-                         const std::string& adType);
+    std::optional<std::string> TryInitializeAd(const std::vector<std::string>& androidIds,
+                                               const std::vector<std::string>& iosIds,
+                                               int32_t adUnitId, std::shared_ptr<Ad>& adReference,
+                                               const AdFactory<Ad>& initializer,
+                                               const std::string& adType, const char* managerField);
     template <class Ad>
-    void InitializeAd(const std::string& androidAdUnitId, const std::string& iosAdUnitId,
-                      std::shared_ptr<Ad>& ad, const AdFactory<Ad>& adFactory);
+    std::optional<std::string> InitializeAd(const std::string& androidAdUnitId,
+                                            const std::string& iosAdUnitId, std::shared_ptr<Ad>& ad,
+                                            const AdFactory<Ad>& adFactory,
+                                            const char* managerField);
     void RetryAdsInitialization(bool isConnected);
     void UnsubscribeRetry();
     template <class Ad>

@@ -1,6 +1,7 @@
 #include "sdk/mediation/BannerAdManager.h"
 
 #include "sdk/Logger.h"
+#include "sdk/WiringCheck.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/mediation/AdUnitManager.h"
 #include "services/mediation/MediationAds.h"
@@ -10,7 +11,7 @@ namespace Brevalt::SDK {
 using BrevaltSDK::Ads::AdsManager;
 
 void BannerAdManager::Start() {
-    if (AdsManager::Instance)
+    if (RequireWired(AdsManager::Instance != nullptr, "AdsManager.Instance", __func__, __FILE__))
         AdsManager::Instance->OnAdsToggled.Subscribe(
             lifetime.Bind([this](bool toggle) { OnAdsToggled(toggle); }));
 }

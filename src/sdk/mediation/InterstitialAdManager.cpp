@@ -1,13 +1,12 @@
 #include "sdk/mediation/InterstitialAdManager.h"
 
-#include <stdexcept>
-
 #include "engine/PlatformPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "sdk/Logger.h"
 #include "sdk/NumberText.h"
+#include "sdk/WiringCheck.h"
 #include "sdk/ads/AdBracketManager.h"
 #include "sdk/ads/AdsManager.h"
 #include "sdk/attribution/LtvCollector.h"
@@ -25,10 +24,13 @@ const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
-AdsManager& RequireAdsManager() {
-    if (!AdsManager::Instance)
-        throw std::runtime_error("AdsManager.Instance is not set");
-    return *AdsManager::Instance;
+// What an availability test reads and finds missing, described as its error line says it.
+const char* MissingAdsManager() {
+    return AdsManager::Instance ? nullptr : "AdsManager.Instance is not set";
+}
+
+const char* MissingAdUnitManager() {
+    return AdUnitManager::Instance ? nullptr : "AdUnitManager.Instance is not set";
 }
 
 // The parameters in force, or the record's defaults while there are none.
@@ -42,8 +44,10 @@ const BrevaltSDK::Ads::AdParameter& Parameters() {
 }  // namespace
 
 void InterstitialAdManager::Start() {
-    if (auto* ads = AdsManager::Instance; ads && ads->adBracketManager) {
-        ads->adBracketManager->OnAdBracketChanged.Subscribe(
+    // The AdsManager has started before this component and checked its own bracket manager.
+    if (RequireWired(AdsManager::Instance != nullptr, "AdsManager.Instance", __func__, __FILE__) &&
+        AdsManager::Instance->adBracketManager) {
+        AdsManager::Instance->adBracketManager->OnAdBracketChanged.Subscribe(
             lifetime.Bind([this](std::shared_ptr<BrevaltSDK::Ads::AdBracket> bracket) {
                 ResetInterstitialTimerOnBracketChange(bracket);
             }));
@@ -104,12 +108,13 @@ int32_t InterstitialAdManager::GetFirstAdScene() const {
                                 : AdsManager::DEFAULT_FIRST_AD_SCENE;
 }
 
+// Callers have made sure the AdsManager exists.
 int32_t InterstitialAdManager::GetInterstitialFirstLevel() const {
-    return RequireAdsManager().FIRST_INT_SCENE;
+    return AdsManager::Instance->FIRST_INT_SCENE;
 }
 
 bool InterstitialAdManager::IsPassedAdsScene() const {
-    return world().scenes().GetActiveScene().buildIndex >= RequireAdsManager().FIRST_AD_SCENE;
+    return world().scenes().GetActiveScene().buildIndex >= AdsManager::Instance->FIRST_AD_SCENE;
 }
 
 bool InterstitialAdManager::IsCorrectInterstitialScene() const {
@@ -121,21 +126,18 @@ bool InterstitialAdManager::IsPreInterstitialTimerPassed() {
            engine::PlatformPrefs::GetInt(PRE_INT_TIMER_PREF) == 1;
 }
 
-template <class Test>
-std::optional<bool> InterstitialAdManager::Guarded(const char* operation, const char* testName,
-                                                   Test test) {
-    try {
-        return test();
-    } catch (const std::exception& e) {
-        Logger::LogError(std::string("NullReferenceException in ") + testName + ": " + e.what(),
+std::optional<bool> InterstitialAdManager::Checked(const char* operation, const char* testName,
+                                                   const char* missing,
+                                                   bool (InterstitialAdManager::*test)() const) {
+    if (missing) {
+        Logger::LogError(std::string("NullReferenceException in ") + testName + ": " + missing,
                          operation, __FILE__);
         return std::nullopt;
     }
+    return (this->*test)();
 }
 
-bool InterstitialAdManager::InterstitialReadyTest() {
-    if (!AdUnitManager::Instance)
-        throw std::runtime_error("AdUnitManager.Instance is not set");
+bool InterstitialAdManager::InterstitialReadyTest() const {
     auto ad = AdUnitManager::Instance->GetCurrentInterstitialAd();
     if (!ad) {
         // Reported under the public test's name, which this helper serves.
@@ -146,7 +148,8 @@ bool InterstitialAdManager::InterstitialReadyTest() {
 }
 
 bool InterstitialAdManager::IsInterstitialReady() {
-    return Guarded(__func__, "IsInterstitialReady", [this] { return InterstitialReadyTest(); })
+    return Checked(__func__, "IsInterstitialReady", MissingAdUnitManager(),
+                   &InterstitialAdManager::InterstitialReadyTest)
         .value_or(false);
 }
 
@@ -157,12 +160,12 @@ bool InterstitialAdManager::IsInterstitialAvailable(bool forceTimer) {
     const bool time = forceTimer || IsTimeToShowInterstitial();
     BREVALT_LOG_INFO(std::string("IsTimeToShowAd: ") + TrueFalse(time));
     // All three run on every call, so each logs what it finds.
-    const auto passed =
-        Guarded(__func__, "IsPassedAdsScene", [this] { return IsPassedAdsScene(); });
-    const auto correct = Guarded(__func__, "IsCorrectInterstitialScene",
-                                 [this] { return IsCorrectInterstitialScene(); });
-    const auto ready =
-        Guarded(__func__, "IsInterstitialReady", [this] { return InterstitialReadyTest(); });
+    const auto passed = Checked(__func__, "IsPassedAdsScene", MissingAdsManager(),
+                                &InterstitialAdManager::IsPassedAdsScene);
+    const auto correct = Checked(__func__, "IsCorrectInterstitialScene", MissingAdsManager(),
+                                 &InterstitialAdManager::IsCorrectInterstitialScene);
+    const auto ready = Checked(__func__, "IsInterstitialReady", MissingAdUnitManager(),
+                               &InterstitialAdManager::InterstitialReadyTest);
     if (!passed || !correct || !ready)
         return false;
     return *passed && *correct && time && *ready;

@@ -65,10 +65,11 @@ class InterstitialAdManager : public engine::Component {
     bool IsCorrectInterstitialScene() const;
     bool IsTimeToShowInterstitial() const { return interstitialTimer <= 0; }
     static bool IsPreInterstitialTimerPassed();
-    // One availability test; none (after its error line) when a component it reads is gone.
-    template <class Test>
-    std::optional<bool> Guarded(const char* operation, const char* testName, Test test);
-    bool InterstitialReadyTest();
+    // One availability test, run when nothing it reads is missing; otherwise none, after
+    // an error line naming the test and what is missing.
+    std::optional<bool> Checked(const char* operation, const char* testName, const char* missing,
+                                bool (InterstitialAdManager::*test)() const);
+    bool InterstitialReadyTest() const;
     void ResetInterstitialTimerOnBracketChange(
         const std::shared_ptr<BrevaltSDK::Ads::AdBracket>& adBracket);
     void LoadInterstitial(std::shared_ptr<services::InterstitialAd> interstitialAd);

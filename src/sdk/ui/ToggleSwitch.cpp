@@ -2,10 +2,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "sdk/WiringCheck.h"
 
 namespace Brevalt::SDK {
 
 void ToggleSwitch::Awake() {
+    // Both are checked, so that each missing one is named.
+    const bool hasHandle = BREVALT_REQUIRE_WIRED(handle);
+    wired = BREVALT_REQUIRE_WIRED(backgroundImage) && hasHandle;
     if (auto* button = GetComponent<engine::Button>())
         clickListener = button->onClick.Subscribe([this] { OnPointerClick(); });
 }
@@ -41,19 +45,19 @@ void ToggleSwitch::StopAnimation() {
 
 void ToggleSwitch::AnimateUI(bool toggled) {
     StopAnimation();
-    if (handle)
-        handleTween = engine::Tweens::AnchorPosX(handle, GetHandlePosX(toggled), ANIMATION_SECONDS);
-    if (backgroundImage)
-        colorTween = engine::Tweens::GraphicColor(backgroundImage, GetBackgroundColor(toggled),
-                                                  ANIMATION_SECONDS);
+    if (!wired)
+        return;
+    handleTween = engine::Tweens::AnchorPosX(handle, GetHandlePosX(toggled), ANIMATION_SECONDS);
+    colorTween = engine::Tweens::GraphicColor(backgroundImage, GetBackgroundColor(toggled),
+                                              ANIMATION_SECONDS);
 }
 
 void ToggleSwitch::SetUI(bool toggled) {
     StopAnimation();
-    if (handle)
-        handle->anchoredPosition.x = GetHandlePosX(toggled);
-    if (backgroundImage)
-        backgroundImage->color = GetBackgroundColor(toggled);
+    if (!wired)
+        return;
+    handle->anchoredPosition.x = GetHandlePosX(toggled);
+    backgroundImage->color = GetBackgroundColor(toggled);
 }
 
 }  // namespace Brevalt::SDK

@@ -17,7 +17,7 @@ namespace Brevalt::SDK {
 // background coloured by state. A click on the switch's own Button flips it with an
 // animation. `OnToggle` hears every new state before the look is updated, and may change
 // `isToggled` again: the look follows the state as it is after the callback. The switch
-// persists nothing.
+// persists nothing. Woken without its knob or background, it names them and shows nothing.
 class ToggleSwitch : public engine::Component {
   public:
     static constexpr float ANIMATION_SECONDS = 0.3f;
@@ -46,6 +46,10 @@ class ToggleSwitch : public engine::Component {
 
   private:
     void StopAnimation();
+
+    // Whether the knob and the background were there when the switch woke; without them
+    // the switch keeps its state but shows nothing.
+    bool wired = true;
 
     engine::TweenRef handleTween;
     engine::TweenRef colorTween;

@@ -12,18 +12,6 @@ ServiceSlot<AdQualityService, SimulatedAdQualityService>& Slot() {
 }
 }  // namespace
 
-const char* AdQualityInitErrorName(AdQualityInitError error) {
-    switch (error) {
-        case AdQualityInitError::IllegalAppKey:
-            return "IllegalAppKey";
-        case AdQualityInitError::NoNetworkConnection:
-            return "NoNetworkConnection";
-        case AdQualityInitError::ExceptionOnInit:
-            return "ExceptionOnInit";
-    }
-    return "ExceptionOnInit";
-}
-
 AdQualityService& AdQualityService::Current() {
     return Slot().Get();
 }

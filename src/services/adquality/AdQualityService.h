@@ -3,10 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "services/EnumNames.h"
+
 namespace services {
 
 enum class AdQualityInitError { IllegalAppKey, NoNetworkConnection, ExceptionOnInit };
-const char* AdQualityInitErrorName(AdQualityInitError error);
+inline constexpr auto AD_QUALITY_INIT_ERROR_NAMES = std::to_array<EnumName<AdQualityInitError>>({
+    {AdQualityInitError::IllegalAppKey, "IllegalAppKey"},
+    {AdQualityInitError::NoNetworkConnection, "NoNetworkConnection"},
+    {AdQualityInitError::ExceptionOnInit, "ExceptionOnInit"},
+});
+static_assert(IsConsecutive(AD_QUALITY_INIT_ERROR_NAMES));
+constexpr const char* AdQualityInitErrorName(AdQualityInitError error) {
+    return NameOr(AD_QUALITY_INIT_ERROR_NAMES, error, "ExceptionOnInit");
+}
 
 // Told how the ad-quality service's start went; called once, on the main thread.
 class AdQualityInitListener {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "services/EnumNames.h"
 
 namespace services {
 
@@ -32,10 +33,46 @@ enum class AnalyticsAdType {
 };
 enum class AnalyticsProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
 
+inline constexpr auto ANALYTICS_AD_ACTION_NAMES = std::to_array<EnumName<AnalyticsAdAction>>({
+    {AnalyticsAdAction::Undefined, "Undefined"},
+    {AnalyticsAdAction::Clicked, "Clicked"},
+    {AnalyticsAdAction::Show, "Show"},
+    {AnalyticsAdAction::FailedShow, "FailedShow"},
+    {AnalyticsAdAction::RewardReceived, "RewardReceived"},
+    {AnalyticsAdAction::Request, "Request"},
+    {AnalyticsAdAction::Loaded, "Loaded"},
+});
+inline constexpr auto ANALYTICS_AD_TYPE_NAMES = std::to_array<EnumName<AnalyticsAdType>>({
+    {AnalyticsAdType::Undefined, "Undefined"},
+    {AnalyticsAdType::Video, "Video"},
+    {AnalyticsAdType::RewardedVideo, "RewardedVideo"},
+    {AnalyticsAdType::Playable, "Playable"},
+    {AnalyticsAdType::Interstitial, "Interstitial"},
+    {AnalyticsAdType::OfferWall, "OfferWall"},
+    {AnalyticsAdType::Banner, "Banner"},
+    {AnalyticsAdType::AppOpen, "AppOpen"},
+});
+inline constexpr auto ANALYTICS_PROGRESSION_STATUS_NAMES =
+    std::to_array<EnumName<AnalyticsProgressionStatus>>({
+        {AnalyticsProgressionStatus::Undefined, "Undefined"},
+        {AnalyticsProgressionStatus::Start, "Start"},
+        {AnalyticsProgressionStatus::Complete, "Complete"},
+        {AnalyticsProgressionStatus::Fail, "Fail"},
+    });
+static_assert(IsConsecutive(ANALYTICS_AD_ACTION_NAMES));
+static_assert(IsConsecutive(ANALYTICS_AD_TYPE_NAMES));
+static_assert(IsConsecutive(ANALYTICS_PROGRESSION_STATUS_NAMES));
+
 // Member names, as the service writes them; "Undefined" for a number outside the list.
-const char* AnalyticsAdActionName(AnalyticsAdAction action);
-const char* AnalyticsAdTypeName(AnalyticsAdType type);
-const char* AnalyticsProgressionStatusName(AnalyticsProgressionStatus status);
+constexpr const char* AnalyticsAdActionName(AnalyticsAdAction action) {
+    return NameOr(ANALYTICS_AD_ACTION_NAMES, action, "Undefined");
+}
+constexpr const char* AnalyticsAdTypeName(AnalyticsAdType type) {
+    return NameOr(ANALYTICS_AD_TYPE_NAMES, type, "Undefined");
+}
+constexpr const char* AnalyticsProgressionStatusName(AnalyticsProgressionStatus status) {
+    return NameOr(ANALYTICS_PROGRESSION_STATUS_NAMES, status, "Undefined");
+}
 
 // The game-analytics service: started once, then takes ad, design and progression events,
 // and serves the app's remote configuration values once they have arrived. Its account

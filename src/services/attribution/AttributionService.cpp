@@ -12,36 +12,6 @@ ServiceSlot<AttributionService, SimulatedAttributionService>& Slot() {
 }
 }  // namespace
 
-const char* AttributionEnvironmentName(AttributionEnvironment environment) {
-    switch (environment) {
-        case AttributionEnvironment::Sandbox:
-            return "Sandbox";
-        case AttributionEnvironment::Production:
-            return "Production";
-    }
-    return "Sandbox";
-}
-
-const char* AttributionLogLevelName(AttributionLogLevel level) {
-    switch (level) {
-        case AttributionLogLevel::Verbose:
-            return "Verbose";
-        case AttributionLogLevel::Debug:
-            return "Debug";
-        case AttributionLogLevel::Info:
-            return "Info";
-        case AttributionLogLevel::Warn:
-            return "Warn";
-        case AttributionLogLevel::Error:
-            return "Error";
-        case AttributionLogLevel::Assert:
-            return "Assert";
-        case AttributionLogLevel::Suppress:
-            return "Suppress";
-    }
-    return "Info";
-}
-
 AttributionService& AttributionService::Current() {
     return Slot().Get();
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "services/EnumNames.h"
+
 namespace services {
 
 enum class AttributionEnvironment { Sandbox = 0, Production = 1 };
@@ -20,8 +22,29 @@ enum class AttributionLogLevel {
     Suppress = 7
 };
 
-const char* AttributionEnvironmentName(AttributionEnvironment environment);
-const char* AttributionLogLevelName(AttributionLogLevel level);
+inline constexpr auto ATTRIBUTION_ENVIRONMENT_NAMES =
+    std::to_array<EnumName<AttributionEnvironment>>({
+        {AttributionEnvironment::Sandbox, "Sandbox"},
+        {AttributionEnvironment::Production, "Production"},
+    });
+static_assert(IsConsecutive(ATTRIBUTION_ENVIRONMENT_NAMES));
+constexpr const char* AttributionEnvironmentName(AttributionEnvironment environment) {
+    return NameOr(ATTRIBUTION_ENVIRONMENT_NAMES, environment, "Sandbox");
+}
+
+inline constexpr auto ATTRIBUTION_LOG_LEVEL_NAMES = std::to_array<EnumName<AttributionLogLevel>>({
+    {AttributionLogLevel::Verbose, "Verbose"},
+    {AttributionLogLevel::Debug, "Debug"},
+    {AttributionLogLevel::Info, "Info"},
+    {AttributionLogLevel::Warn, "Warn"},
+    {AttributionLogLevel::Error, "Error"},
+    {AttributionLogLevel::Assert, "Assert"},
+    {AttributionLogLevel::Suppress, "Suppress"},
+});
+static_assert(IsConsecutive(ATTRIBUTION_LOG_LEVEL_NAMES, 1));
+constexpr const char* AttributionLogLevelName(AttributionLogLevel level) {
+    return NameOr(ATTRIBUTION_LOG_LEVEL_NAMES, level, "Info");
+}
 
 // What the attribution service is started with.
 struct AttributionConfig {

@@ -12,20 +12,6 @@ ServiceSlot<ConsentService, SimulatedConsentService>& Slot() {
 }
 }  // namespace
 
-const char* ConsentStatusName(ConsentStatus status) {
-    switch (status) {
-        case ConsentStatus::Unknown:
-            return "Unknown";
-        case ConsentStatus::NotRequired:
-            return "NotRequired";
-        case ConsentStatus::Required:
-            return "Required";
-        case ConsentStatus::Obtained:
-            return "Obtained";
-    }
-    return "Unknown";
-}
-
 ConsentService& ConsentService::Current() {
     return Slot().Get();
 }

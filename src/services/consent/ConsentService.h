@@ -5,10 +5,21 @@
 #include <optional>
 #include <string>
 
+#include "services/EnumNames.h"
+
 namespace services {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
-const char* ConsentStatusName(ConsentStatus status);
+inline constexpr auto CONSENT_STATUS_NAMES = std::to_array<EnumName<ConsentStatus>>({
+    {ConsentStatus::Unknown, "Unknown"},
+    {ConsentStatus::NotRequired, "NotRequired"},
+    {ConsentStatus::Required, "Required"},
+    {ConsentStatus::Obtained, "Obtained"},
+});
+static_assert(IsConsecutive(CONSENT_STATUS_NAMES));
+constexpr const char* ConsentStatusName(ConsentStatus status) {
+    return NameOr(CONSENT_STATUS_NAMES, status, "Unknown");
+}
 
 struct ConsentError {
     std::string message;

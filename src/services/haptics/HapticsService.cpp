@@ -12,26 +12,6 @@ ServiceSlot<HapticsService, SimulatedHapticsService>& Slot() {
 }
 }  // namespace
 
-const char* HapticPresetName(HapticPreset preset) {
-    switch (preset) {
-        case HapticPreset::Selection:
-            return "Selection";
-        case HapticPreset::Success:
-            return "Success";
-        case HapticPreset::Warning:
-            return "Warning";
-        case HapticPreset::Failure:
-            return "Failure";
-        case HapticPreset::LightImpact:
-            return "LightImpact";
-        case HapticPreset::MediumImpact:
-            return "MediumImpact";
-        case HapticPreset::HeavyImpact:
-            return "HeavyImpact";
-    }
-    return "Unknown";
-}
-
 HapticsService& HapticsService::Current() {
     return Slot().Get();
 }

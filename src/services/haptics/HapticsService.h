@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "services/EnumNames.h"
+
 namespace services {
 
 // The platform's haptic patterns that the haptics library plays by name.
@@ -14,7 +16,19 @@ enum class HapticPreset {
     MediumImpact,
     HeavyImpact
 };
-const char* HapticPresetName(HapticPreset preset);
+inline constexpr auto HAPTIC_PRESET_NAMES = std::to_array<EnumName<HapticPreset>>({
+    {HapticPreset::Selection, "Selection"},
+    {HapticPreset::Success, "Success"},
+    {HapticPreset::Warning, "Warning"},
+    {HapticPreset::Failure, "Failure"},
+    {HapticPreset::LightImpact, "LightImpact"},
+    {HapticPreset::MediumImpact, "MediumImpact"},
+    {HapticPreset::HeavyImpact, "HeavyImpact"},
+});
+static_assert(IsConsecutive(HAPTIC_PRESET_NAMES));
+constexpr const char* HapticPresetName(HapticPreset preset) {
+    return NameOr(HAPTIC_PRESET_NAMES, preset, "Unknown");
+}
 
 // The haptics library: plays one preset pattern on the device's vibration motor. Playing
 // is fire-and-forget; nothing is reported back.

@@ -3,13 +3,25 @@
 #include <optional>
 #include <string>
 
+#include "services/EnumNames.h"
+
 namespace services {
 
 // The mediation service's ad formats, as they appear in service calls ("interstitial",
 // "rewarded", "banner").
 enum class AdFormat { Interstitial, Rewarded, Banner };
-const char* AdFormatName(AdFormat format);
-std::optional<AdFormat> ParseAdFormat(const std::string& name);
+inline constexpr auto AD_FORMAT_NAMES = std::to_array<EnumName<AdFormat>>({
+    {AdFormat::Interstitial, "interstitial"},
+    {AdFormat::Rewarded, "rewarded"},
+    {AdFormat::Banner, "banner"},
+});
+static_assert(IsConsecutive(AD_FORMAT_NAMES));
+constexpr const char* AdFormatName(AdFormat format) {
+    return NameOr(AD_FORMAT_NAMES, format, "interstitial");
+}
+constexpr std::optional<AdFormat> ParseAdFormat(std::string_view name) {
+    return FindValue(AD_FORMAT_NAMES, name);
+}
 
 // What the mediation service tells about one ad with its notifications.
 struct AdInfo {
@@ -48,7 +60,14 @@ struct BannerSize {
 };
 
 enum class BannerPosition { BottomCenter, TopCenter };
-const char* BannerPositionName(BannerPosition position);
+inline constexpr auto BANNER_POSITION_NAMES = std::to_array<EnumName<BannerPosition>>({
+    {BannerPosition::BottomCenter, "BottomCenter"},
+    {BannerPosition::TopCenter, "TopCenter"},
+});
+static_assert(IsConsecutive(BANNER_POSITION_NAMES));
+constexpr const char* BannerPositionName(BannerPosition position) {
+    return NameOr(BANNER_POSITION_NAMES, position, "BottomCenter");
+}
 
 // How a banner object is made.
 struct BannerConfig {
