@@ -145,7 +145,9 @@ game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& confi
         printer->positions.push_back(anchor->transform());
     }
     auto* label = world.CreateObject("txt", root);
-    label->transform()->localPosition = {0, 2.1f, 0.9f};
+    // On the body's front, inside the printer's own outline: above it, a label would
+    // reach over the row behind.
+    label->transform()->localPosition = {0, 0.68f, -1.26f};
     printer->txt = label->AddComponent<engine::Text>("$1");
     printer->txt->fontSize = 40;
     return printer;

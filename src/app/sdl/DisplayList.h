@@ -22,6 +22,8 @@ struct DrawOp {
     float fontSize = 0;  // canvas pixels
     bool bold = true;
     Align align = Align::Centre;
+    // Where a Text's pixels land, once the window has fitted it to its box (zero before).
+    engine::RectTransform::Rect extent{};
 };
 
 // What one frame draws, in painting order (later ops cover earlier ones). The painters
@@ -37,6 +39,7 @@ class DisplayList {
     void Append(const std::vector<DrawOp>& more);
 
     const std::vector<DrawOp>& ops() const { return list; }
+    std::vector<DrawOp>& ops() { return list; }
     void Clear() { list.clear(); }
 
   private:

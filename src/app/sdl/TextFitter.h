@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/sdl/DisplayList.h"
+
+namespace app {
+
+// Fits texts to their boxes the way a phone UI does: a text wider or taller than its box
+// is drawn at a smaller size until it fits; it is never wrapped (lines break only at
+// newlines) and never clipped. Afterwards every Text op's fontSize is the size it is drawn
+// at and its extent is the box its pixels cover. A text with no box (a zero-sized one, as
+// world labels have) keeps its size.
+class TextFitter {
+  public:
+    struct Size {
+        int width = 0, height = 0;  // output pixels
+    };
+    // How large a text comes out at a pixel size; nullopt when it cannot be rendered.
+    using Measure = std::function<std::optional<Size>(const DrawOp& op, int pixelSize)>;
+
+    static constexpr int SMALLEST_PIXEL_SIZE = 4;
+    // Part of a box's width kept clear at each side, so no text touches its box's edge.
+    static constexpr float SIDE_MARGIN = 0.04f;
+
+    // `scale` is output pixels per canvas pixel.
+    static void Fit(DisplayList& list, const Measure& measure, float scale);
+    // The pixel size a text is drawn at for an op's font size.
+    static int PixelSize(float fontSize, float scale);
+};
+
+}  // namespace app
