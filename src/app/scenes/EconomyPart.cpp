@@ -145,9 +145,9 @@ game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& confi
         printer->positions.push_back(anchor->transform());
     }
     auto* label = world.CreateObject("txt", root);
-    // On the body's front, inside the printer's own outline: above it, a label would
-    // reach over the row behind.
-    label->transform()->localPosition = {0, 0.68f, -1.26f};
+    // On the front of the body's top, inside the printer's own outline: above the printer
+    // a label would reach over the row behind, lower it would sit on the notes in the tray.
+    label->transform()->localPosition = {0, 1.04f, -1.06f};
     printer->txt = label->AddComponent<engine::Text>("$1");
     printer->txt->fontSize = 40;
     return printer;

@@ -27,7 +27,8 @@ constexpr size_t KEPT_HISTORY = 100;
 constexpr float FLOAT_RISE = 110;
 constexpr float FLOAT_SIZE = 46;
 constexpr float BIG_FLOAT_SIZE = 64;
-constexpr float DROP_HEIGHT = 6;
+constexpr float DROP_HEIGHT = 2.5f;
+constexpr double TAP_RUN_SECONDS = 0.3;
 constexpr Color GAIN{0.55f, 1, 0.55f, 1};
 constexpr Color GOLD{1, 0.84f, 0.25f, 1};
 constexpr Color NOTE_GREEN{0.7f, 0.9f, 0.66f, 1};
@@ -105,10 +106,10 @@ void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
         l->OnFeedback(seen.back());
 }
 
-void GameFeedback::Float(std::string text, Vector2 at, bool big) {
+void GameFeedback::Float(std::string text, Vector2 at, float size) {
     if (learning)
         return;
-    floating.push_back({std::move(text), at, now, big});
+    floating.push_back({std::move(text), at, now, size});
     while (floating.size() > MOST_FLOATING)
         floating.pop_front();
 }
@@ -190,7 +191,8 @@ void GameFeedback::WatchNotes(const engine::World& world) {
         if (!point)
             continue;
         const std::string text = "+$" + game::Bank::FormatMoney(amount);
-        Float(text, {point->x, point->y + 40}, false);
+        const float scale = ScenePainter::LabelScale(world, at);
+        Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
         Emit(FeedbackKind::Stamp, text, *point);
     }
     stamped = std::move(now_stamped);
@@ -206,9 +208,21 @@ void GameFeedback::WatchTaps(const engine::World& world) {
     if (effect->playCount != plays && !learning) {
         const auto point =
             ScenePainter::Project(world, effect->gameObject()->transform()->position());
-        const std::string text = "+$" + game::Bank::FormatMoney(bank->isDouble ? 2.0f : 1.0f);
+        const float paid = bank->isDouble ? 2.0f : 1.0f;
+        const std::string text = "+$" + game::Bank::FormatMoney(paid);
         if (point) {
-            Float(text, {point->x, point->y + 30}, false);
+            // Quick taps add up in one number instead of a pile of them.
+            const bool run = tapRunSince >= 0 && now - tapRunSince < TAP_RUN_SECONDS &&
+                             !floating.empty() && floating.back().tap;
+            tapRunTotal = run ? tapRunTotal + paid : paid;
+            if (run) {
+                floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
+            } else {
+                Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
+                if (!floating.empty())
+                    floating.back().tap = true;
+            }
+            tapRunSince = now;
             Emit(FeedbackKind::Tap, text, *point);
         }
     }
@@ -285,7 +299,7 @@ void GameFeedback::WatchLevelAndRewards(const engine::World& world) {
             const Vector2 at =
                 bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
             const std::string text = "+$" + game::Bank::FormatMoney(bank->money - money);
-            Float(text, {at.x, at.y - 140}, true);
+            Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
             Emit(FeedbackKind::Reward, text, at);
         }
         windowOpen = open;
@@ -341,9 +355,10 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
     for (const auto& f : floating) {
         const float t = static_cast<float>(std::clamp((now - f.since) / FLOAT_SECONDS, 0.0, 1.0));
         const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
-        const float size = f.big ? BIG_FLOAT_SIZE : FLOAT_SIZE;
+        const float size = f.size;
         const float width = size * 0.75f * static_cast<float>(f.text.size()) + 40;
-        const engine::RectTransform::Rect box{f.at.x - width / 2, f.at.y + FLOAT_RISE * EaseOut(t),
+        const engine::RectTransform::Rect box{f.at.x - width / 2,
+                                              f.at.y + FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t),
                                               width, size * 1.5f};
         list.AddText({box.x + 3, box.y - 3, box.width, box.height}, f.text, size,
                      Faded({0, 0, 0, 0.6f}, alpha));

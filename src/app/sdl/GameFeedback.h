@@ -58,7 +58,8 @@ class GameFeedback {
         std::string text;
         engine::Vector2 at;
         double since;
-        bool big;
+        float size;
+        bool tap = false;
     };
     struct Flight {
         engine::Vector3 from, to;
@@ -75,7 +76,7 @@ class GameFeedback {
     void WatchButtons(const engine::World& world);
     void WatchPrinters(const engine::World& world);
     void WatchLevelAndRewards(const engine::World& world);
-    void Float(std::string text, engine::Vector2 at, bool big = false);
+    void Float(std::string text, engine::Vector2 at, float size);
 
     std::vector<FeedbackListener*> listeners;
     std::deque<FeedbackEvent> seen;
@@ -88,6 +89,8 @@ class GameFeedback {
     double popSince = -1;
     std::unordered_map<const engine::GameObject*, bool> stamped;  // notes
     std::unordered_map<const void*, int> tapPlays;
+    double tapRunSince = -1;
+    float tapRunTotal = 0;
     std::unordered_map<const void*, float> prices;
     std::unordered_map<const engine::GameObject*, double> flashSince;
     std::vector<SlotLook> slots;

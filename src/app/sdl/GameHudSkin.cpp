@@ -144,6 +144,10 @@ void VibrationIcon(const Rect& r, DisplayList& list) {
 
 }  // namespace
 
+bool GameHudSkin::MergeFirstOn(const game::UpgradeButton& button) const {
+    return mergeFirst && !button.isMax && dynamic_cast<const game::AddPrinterButton*>(&button);
+}
+
 std::string GameHudSkin::PriceWithUnit(const std::string& price) {
     return price.empty() ? price : "$" + price;
 }
@@ -242,6 +246,8 @@ std::string GameHudSkin::ShownText(const engine::GameObject& object,
         case Role::Bill:
             return PriceWithUnit(text.text);
         case Role::PrinterCount:
+            if (mergeFirst)
+                return "";  // the "merge first" hint takes its place
             return slotCount > 0 ? text.text + "/" + std::to_string(slotCount) : text.text;
         case Role::Speed:
             return SpeedWithUnit(text.text);
@@ -289,7 +295,7 @@ bool GameHudSkin::PaintImage(const engine::GameObject& object, const Rect& r, bo
             }
             return true;
         case Role::BoostClock: {
-            const Rect pill{r.x + r.width * 0.15f, r.y, r.width * 0.7f, r.height};
+            const Rect pill{r.x + r.width * 0.1f, r.y, r.width * 0.8f, r.height};
             list.AddRect(pill, PILL, r.height / 2);
             return true;
         }
@@ -343,8 +349,14 @@ void GameHudSkin::PaintOver(const engine::GameObject& object, const Rect& r,
     switch (*role) {
         case Role::UpgradeButton: {
             const auto* b = object.GetComponent<game::UpgradeButton>();
-            if (mergeFirst && !b->isMax && dynamic_cast<const game::AddPrinterButton*>(b))
-                Hint({r.x - 6, r.y + r.height - 22, r.width + 12, 44}, "merge first", list);
+            // In the count's row, which it takes while a merge comes first.
+            if (MergeFirstOn(*b) && b->infoText)
+                if (const auto* rect =
+                        b->infoText->gameObject()->GetComponent<engine::RectTransform>()) {
+                    const Rect row = rect->ScreenRect();
+                    Hint({r.x + 10, row.y + row.height / 2 - 24, r.width - 20, 48}, "merge first",
+                         list);
+                }
             break;
         }
         case Role::Money:

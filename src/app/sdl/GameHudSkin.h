@@ -6,6 +6,10 @@
 #include "app/sdl/GameFeedback.h"
 #include "app/sdl/UiSkin.h"
 
+namespace game {
+class UpgradeButton;
+}
+
 namespace app {
 
 // How the window dresses the game's HUD, read from the game each paint and never written:
@@ -54,6 +58,7 @@ class GameHudSkin : public UiSkin {
         RaisedButton,
     };
     const Role* RoleOf(const engine::GameObject& object) const;
+    bool MergeFirstOn(const game::UpgradeButton& button) const;
     void Assign(const engine::GameObject* object, Role role);
 
     const GameFeedback& feedback;

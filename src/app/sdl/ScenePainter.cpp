@@ -407,6 +407,16 @@ std::optional<Vector2> ScenePainter::Project(const engine::World& world, Vector3
     return view.Project(c);
 }
 
+float ScenePainter::LabelScale(const engine::World& world, Vector3 point) {
+    const auto* camera = ActiveCamera(world);
+    if (!camera)
+        return 1;
+    const View view(*camera);
+    const float z = view.ToCamera(point).z;
+    return z <= 0 ? SMALLEST_LABEL_FACTOR
+                  : std::clamp(REFERENCE_DEPTH / z, SMALLEST_LABEL_FACTOR, 1.0f);
+}
+
 float ScenePainter::PixelsPerUnit(const engine::World& world, Vector3 point) {
     const auto* camera = ActiveCamera(world);
     if (!camera)

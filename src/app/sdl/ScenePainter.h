@@ -34,6 +34,8 @@ class ScenePainter {
     // Where a world point shows on the canvas; nullopt without a camera or behind it.
     static std::optional<engine::Vector2> Project(const engine::World& world,
                                                   engine::Vector3 point);
+    // The factor on a label's font size at a world point (see above); 1 without a camera.
+    static float LabelScale(const engine::World& world, engine::Vector3 point);
     // Canvas pixels one world unit spans at a world point's depth (0 when not visible).
     static float PixelsPerUnit(const engine::World& world, engine::Vector3 point);
 };

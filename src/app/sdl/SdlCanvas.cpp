@@ -28,9 +28,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
 void SdlCanvas::FitTexts(DisplayList& list, const CanvasView& view) {
     TextFitter::Fit(
         list,
-        [this](const DrawOp& op, int pixels) -> std::optional<TextFitter::Size> {
+        [this, &view](const DrawOp& op, int pixels) -> std::optional<TextFitter::Size> {
+            const int wrap = op.wrapped ? TextFitter::WrapWidth(op, view.scale) : 0;
             const auto* t =
-                textCache.Get(op.text, pixels, op.bold, 0, op.align == DrawOp::Align::Centre);
+                textCache.Get(op.text, pixels, op.bold, wrap, op.align == DrawOp::Align::Centre);
             if (!t)
                 return std::nullopt;
             return TextFitter::Size{t->width, t->height};
@@ -111,7 +112,8 @@ void SdlCanvas::DrawText(const DrawOp& op, const CanvasView& view) {
     if (pixels < SMALLEST_READABLE_TEXT)
         return;
     const bool centred = op.align == DrawOp::Align::Centre;
-    const auto* t = textCache.Get(op.text, pixels, op.bold, 0, centred);
+    const int wrap = op.wrapped ? TextFitter::WrapWidth(op, view.scale) : 0;
+    const auto* t = textCache.Get(op.text, pixels, op.bold, wrap, centred);
     if (!t)
         return;
     const auto centre =

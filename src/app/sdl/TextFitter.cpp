@@ -18,13 +18,25 @@ int TextFitter::PixelSize(float fontSize, float scale) {
     return static_cast<int>(std::lround(fontSize * scale));
 }
 
+int TextFitter::WrapWidth(const DrawOp& op, float scale) {
+    return std::max(1, static_cast<int>(std::floor(op.rect.width * scale * (1 - 2 * SIDE_MARGIN))));
+}
+
 void TextFitter::Fit(DisplayList& list, const Measure& measure, float scale) {
     for (auto& op : list.ops()) {
         if (op.kind != DrawOp::Kind::Text)
             continue;
         const float roomWidth = op.rect.width * scale * (1 - 2 * SIDE_MARGIN);
         const float roomHeight = op.rect.height * scale;
-        int pixels = PixelSize(op.fontSize, scale);
+        const int asked = PixelSize(op.fontSize, scale);
+        int pixels = asked;
+        op.wrapped = false;
+        if (roomWidth > 0 && roomHeight > 0) {
+            DrawOp line = op;
+            line.text = "Ag";
+            if (const auto one = measure(line, pixels); one && roomHeight >= 2 * one->height)
+                op.wrapped = true;
+        }
         std::optional<Size> size = measure(op, pixels);
         while (size && !Fits(*size, roomWidth, roomHeight) && pixels > SMALLEST_PIXEL_SIZE) {
             // Glyphs do not shrink exactly in proportion: aim by the ratio, then step.
@@ -36,6 +48,14 @@ void TextFitter::Fit(DisplayList& list, const Measure& measure, float scale) {
             const int aimed = static_cast<int>(std::floor(static_cast<float>(pixels) * ratio));
             pixels = std::max(SMALLEST_PIXEL_SIZE, std::min(pixels - 1, aimed));
             size = measure(op, pixels);
+        }
+        // The aim may undershoot: take back the sizes that still fit.
+        while (size && pixels < asked && Fits(*size, roomWidth, roomHeight)) {
+            const auto larger = measure(op, pixels + 1);
+            if (!larger || !Fits(*larger, roomWidth, roomHeight))
+                break;
+            ++pixels;
+            size = larger;
         }
         op.fontSize = static_cast<float>(pixels) / scale;
         if (!size) {
