@@ -14,9 +14,10 @@ namespace {
 constexpr engine::Vector2 BOOST_BUTTON_FROM_TOP_RIGHT{150, 470};
 constexpr engine::Vector2 BOOST_BUTTON_SIZE{220, 170};
 constexpr engine::Vector2 REWARD_PANEL_SIZE{860, 760};
+constexpr int BOOST_BUTTON_SORTING_ORDER = 1;
 constexpr engine::Color BOOST_COLOR{0.95f, 0.62f, 0.12f, 1};
 constexpr engine::Color AD_BADGE_COLOR{0.2f, 0.75f, 0.3f, 1};
-constexpr engine::Color PANEL_COLOR{0.1f, 0.12f, 0.2f, 0.96f};
+constexpr engine::Color PANEL_COLOR{0.12f, 0.15f, 0.26f, 1};
 constexpr engine::Color CLAIM_COLOR{0.2f, 0.75f, 0.3f, 1};
 constexpr engine::Color CLOSE_COLOR{0.75f, 0.25f, 0.25f, 1};
 
@@ -61,6 +62,8 @@ game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* ba
                                 {-BOOST_BUTTON_FROM_TOP_RIGHT.x, -BOOST_BUTTON_FROM_TOP_RIGHT.y},
                                 BOOST_BUTTON_SIZE);
     auto* object = button->gameObject();
+    // Drawn over the reward window, whose top edge reaches under it.
+    object->GetComponent<engine::RectTransform>()->sortingOrder = BOOST_BUTTON_SORTING_ORDER;
     Label(world, object, "DoubleIncomeLabel", "x2\nINCOME", 44, {0.5f, 0.5f}, {0, 0},
           BOOST_BUTTON_SIZE);
     auto* boost = object->AddComponent<game::DoubleIncomeButton>();
@@ -96,8 +99,9 @@ void BuildRewardWindow(engine::World& world, game::Bank* bank, game::LevelManage
     AdBadge(world, claim->gameObject());
     claim->onClick.Subscribe([window] { window->GetAction(); });
 
+    // Low enough in the corner to stay clear of the boost button above the window.
     auto* close =
-        ButtonObject(world, panel, "reward_close", CLOSE_COLOR, {1, 1}, {-60, -60}, {90, 90});
+        ButtonObject(world, panel, "reward_close", CLOSE_COLOR, {1, 1}, {-70, -230}, {90, 90});
     Label(world, close->gameObject(), "RewardCloseText", "X", 56, {0.5f, 0.5f}, {0, 0}, {90, 90});
     close->onClick.Subscribe([window] { window->Close(); });
 

@@ -145,7 +145,9 @@ game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& confi
         printer->positions.push_back(anchor->transform());
     }
     auto* label = world.CreateObject("txt", root);
-    label->transform()->localPosition = {0, 2.1f, 0.9f};
+    // On the front of the body's top, inside the printer's own outline: above the printer
+    // a label would reach over the row behind, lower it would sit on the notes in the tray.
+    label->transform()->localPosition = {0, 1.04f, -1.06f};
     printer->txt = label->AddComponent<engine::Text>("$1");
     printer->txt->fontSize = 40;
     return printer;

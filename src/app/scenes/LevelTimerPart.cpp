@@ -32,7 +32,8 @@ void BuildLevelTimer(engine::World& world, const SceneContext&) {
     auto* bar = world.CreateObject("LevelProgressBar", object->transform());
     TopAnchored(bar, PROGRESS_BAR_FROM_TOP, PROGRESS_BAR_SIZE);
     auto* track = bar->AddComponent<engine::Image>();
-    track->color = {0.15f, 0.15f, 0.2f, 0.8f};
+    // The fill's colour; the track is drawn as a darker shade of it.
+    track->color = {0.35f, 0.85f, 0.95f, 1};
     track->raycastTarget = false;
     levels->progressBar = bar->AddComponent<engine::Slider>();
 }

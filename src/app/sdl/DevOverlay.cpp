@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t LONGEST_SHOWN_LINE = 84;
 constexpr float MARGIN = 24;
+constexpr float TOP_CLEARANCE = 380;
 constexpr float STATUS_SIZE = 30;
 constexpr float LOG_SIZE = 22;
 constexpr engine::Color PANEL{0.02f, 0.02f, 0.05f, 0.88f};
@@ -60,7 +61,8 @@ std::vector<std::string> DevOverlay::RecentLines() const {
 
 void DevOverlay::Paint(DisplayList& list, const Status& status) const {
     const float width = static_cast<float>(engine::Screen::width()) - 2 * MARGIN;
-    const float top = static_cast<float>(engine::Screen::height()) - MARGIN;
+    // Below the money and the level bar, which stay readable with the overlay shown.
+    const float top = static_cast<float>(engine::Screen::height()) - TOP_CLEARANCE;
     std::vector<Line> shown;
     {
         std::lock_guard lock(mutex);

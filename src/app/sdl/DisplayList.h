@@ -22,6 +22,11 @@ struct DrawOp {
     float fontSize = 0;  // canvas pixels
     bool bold = true;
     Align align = Align::Centre;
+    // Where a Text's pixels land, once the window has fitted it to its box (zero before),
+    // and whether it was given the box's width to wrap its words in (a box of more than
+    // one line); otherwise it breaks lines only at newlines.
+    engine::RectTransform::Rect extent{};
+    bool wrapped = false;
 };
 
 // What one frame draws, in painting order (later ops cover earlier ones). The painters
@@ -37,6 +42,7 @@ class DisplayList {
     void Append(const std::vector<DrawOp>& more);
 
     const std::vector<DrawOp>& ops() const { return list; }
+    std::vector<DrawOp>& ops() { return list; }
     void Clear() { list.clear(); }
 
   private:

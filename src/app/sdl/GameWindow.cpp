@@ -41,6 +41,21 @@ void DefaultSize(int& width, int& height) {
     width = h * engine::Screen::width() / engine::Screen::height();
 }
 
+// A consent form, the offline panel or a full-screen ad covers the game.
+bool FullScreenPageShown(const engine::World& world) {
+    constexpr int PAGE_SORTING_ORDER = 1000;
+    for (auto* object : world.Objects()) {
+        if (object->IsDestroyed() || !object->activeInHierarchy())
+            continue;
+        const auto* rect = object->GetComponent<engine::RectTransform>();
+        if (!rect || rect->sortingOrder < PAGE_SORTING_ORDER)
+            continue;
+        if (rect->ScreenRect().width >= static_cast<float>(engine::Screen::width()) - 1)
+            return true;
+    }
+    return false;
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -116,8 +131,12 @@ void GameWindow::UpdateView() {
 void GameWindow::Paint() {
     UpdateView();
     painted.Clear();
-    ScenePainter::Paint(world, painted);
-    UiPainter::Paint(world, painted);
+    gameFeedback.Observe(world);
+    ScenePainter::Paint(world, painted, &gameFeedback.sceneOffsets());
+    gameFeedback.PaintScene(world, painted);
+    UiPainter::Paint(world, painted, &hudSkin);
+    if (!FullScreenPageShown(world))
+        gameFeedback.PaintBanner(painted);
     if (overlayVisible) {
         auto& device = services::SimulatedDevice::Current();
         DevOverlay::Status status;
@@ -135,6 +154,7 @@ void GameWindow::Paint() {
     }
     if (!notice.empty() && SDL_GetPerformanceCounter() < noticeUntil)
         DevOverlay::PaintNotice(painted, notice);
+    canvas->FitTexts(painted, canvasView);
     canvas->Render(painted, canvasView);
 }
 

@@ -11,6 +11,8 @@
 #include "app/sdl/CanvasView.h"
 #include "app/sdl/DevOverlay.h"
 #include "app/sdl/DisplayList.h"
+#include "app/sdl/GameFeedback.h"
+#include "app/sdl/GameHudSkin.h"
 #include "app/sdl/SdlCanvas.h"
 #include "app/sdl/UiPointerRouter.h"
 #include "engine/World.h"
@@ -55,6 +57,8 @@ class GameWindow {
     const CanvasView& view() const { return canvasView; }
     // What the last paint drew, for checks.
     const DisplayList& lastPainted() const { return painted; }
+    // The feedback the window shows; attach a FeedbackListener to hear of each event.
+    GameFeedback& feedback() { return gameFeedback; }
 
   private:
     void Paint();
@@ -73,6 +77,8 @@ class GameWindow {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
     DevOverlay overlay;
+    GameFeedback gameFeedback;
+    GameHudSkin hudSkin{gameFeedback};
     UiPointerRouter uiPointer;
     CanvasView canvasView;
     DisplayList painted;

@@ -150,6 +150,7 @@ struct DepthGroup {
     float farthest;
     float mean;
     std::vector<DrawOp> ops;
+    std::vector<Vector3> face;  // camera space, for hiding labels behind it
 };
 
 Color Shade(Color c, float light) {
@@ -171,7 +172,7 @@ class MeshPass {
   public:
     explicit MeshPass(const View& view) : view(view) {}
 
-    void AddRenderer(const engine::Renderer& renderer) {
+    void AddRenderer(const engine::Renderer& renderer, Vector3 offset) {
         const engine::Transform* t = renderer.gameObject()->transform();
         Color base = DEFAULT_SURFACE;
         if (auto m = renderer.material())
@@ -184,15 +185,15 @@ class MeshPass {
             }
         const Mesh& mesh = MeshOf(renderer.shape);
         for (const auto& face : mesh.faces)
-            AddFace(*t, face, mesh.doubleSided, base, textured);
+            AddFace(*t, face, mesh.doubleSided, base, textured, offset);
     }
 
-    void AddBurst(const engine::ParticleSystem& particles, double now) {
+    void AddBurst(const engine::ParticleSystem& particles, double now, Vector3 offset) {
         const float progress = ParticleBurstProgress(particles.lastPlayTime, now);
         if (progress < 0)
             return;
         const auto* object = particles.gameObject();
-        const Vector3 c = view.ToCamera(object->transform()->position());
+        const Vector3 c = view.ToCamera(object->transform()->position() + offset);
         if (c.z < view.nearZ)
             return;
         Color color = DEFAULT_SPARK;
@@ -202,7 +203,7 @@ class MeshPass {
         DisplayList burst;
         AddParticleBurst(burst, view.Project(c), radius, radius * 0.12f, color, progress,
                          ParticleBurstSeed(object->name(), particles.playCount));
-        bursts.push_back({c.z, c.z, burst.ops()});
+        bursts.push_back({c.z, c.z, burst.ops(), {}});
     }
 
     void Emit(DisplayList& list) {
@@ -221,13 +222,50 @@ class MeshPass {
             list.Append(b.ops);
     }
 
+    // Whether a camera-space point lies behind a face drawn nearer to the camera.
+    bool Hidden(Vector3 c) const {
+        const Vector2 p = view.Project(c);
+        for (const auto& g : groups) {
+            const auto& f = g.face;
+            if (f.size() < 3 || g.farthest <= 0)
+                continue;
+            // nearest corner must be in front of the point for the face to hide it
+            float nearest = f[0].z;
+            for (auto& v : f)
+                nearest = std::min(nearest, v.z);
+            if (nearest >= c.z)
+                continue;
+            const Vector3 n = Vector3::Cross(f[1] - f[0], f[2] - f[0]);
+            const float along = Vector3::Dot(n, c);
+            if (std::fabs(along) < 1e-9f)
+                continue;
+            const float t = Vector3::Dot(n, f[0]) / along;  // the ray to c meets the plane at t
+            if (!(t > 0 && t < 0.995f))
+                continue;
+            if (Inside(p, f))
+                return true;
+        }
+        return false;
+    }
+
   private:
+    bool Inside(Vector2 p, const std::vector<Vector3>& face) const {
+        bool inside = false;
+        const size_t n = face.size();
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const Vector2 a = view.Project(face[i]), b = view.Project(face[j]);
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside;
+    }
+
     void AddFace(const engine::Transform& t, const LocalFace& face, bool doubleSided, Color base,
-                 const engine::Material* textured) {
+                 const engine::Material* textured, Vector3 offset) {
         std::vector<Vector3> world;
         world.reserve(face.corners.size());
         for (auto& c : face.corners)
-            world.push_back(t.TransformPoint(c));
+            world.push_back(t.TransformPoint(c) + offset);
         Vector3 normal = Newell(world);
         if (normal.Length() < 1e-9f)
             return;  // scaled flat to nothing
@@ -244,7 +282,7 @@ class MeshPass {
         const float light =
             0.45f + 0.55f * std::max(0.0f, Vector3::Dot(normal, LIGHT_TOWARDS.Normalized()));
 
-        DepthGroup group{0, 0, {}};
+        DepthGroup group{0, 0, {}, {}};
         if (!AddPolygon(world, Shade(base, light), group, true))
             return;
         if (world.size() == 4) {
@@ -318,6 +356,7 @@ class MeshPass {
         if (setsDepth) {
             group.farthest = farthest;
             group.mean = sum / static_cast<float>(cam.size());
+            group.face = cam;
         }
         DisplayList one;
         one.AddPolygon(std::move(points), color);
@@ -337,6 +376,16 @@ struct Label {
     float size;
 };
 
+Vector3 OffsetOf(const engine::GameObject* object, const ScenePainter::Offsets* offsets) {
+    if (!offsets || offsets->empty())
+        return {};
+    const engine::Transform* t = object->transform();
+    while (t->parent())
+        t = t->parent();
+    const auto it = offsets->find(t->gameObject());
+    return it == offsets->end() ? Vector3{} : it->second;
+}
+
 }  // namespace
 
 const engine::Camera* ScenePainter::ActiveCamera(const engine::World& world) {
@@ -347,7 +396,37 @@ const engine::Camera* ScenePainter::ActiveCamera(const engine::World& world) {
     return nullptr;
 }
 
-void ScenePainter::Paint(const engine::World& world, DisplayList& list) {
+std::optional<Vector2> ScenePainter::Project(const engine::World& world, Vector3 point) {
+    const auto* camera = ActiveCamera(world);
+    if (!camera)
+        return std::nullopt;
+    const View view(*camera);
+    const Vector3 c = view.ToCamera(point);
+    if (c.z < view.nearZ)
+        return std::nullopt;
+    return view.Project(c);
+}
+
+float ScenePainter::LabelScale(const engine::World& world, Vector3 point) {
+    const auto* camera = ActiveCamera(world);
+    if (!camera)
+        return 1;
+    const View view(*camera);
+    const float z = view.ToCamera(point).z;
+    return z <= 0 ? SMALLEST_LABEL_FACTOR
+                  : std::clamp(REFERENCE_DEPTH / z, SMALLEST_LABEL_FACTOR, 1.0f);
+}
+
+float ScenePainter::PixelsPerUnit(const engine::World& world, Vector3 point) {
+    const auto* camera = ActiveCamera(world);
+    if (!camera)
+        return 0;
+    const View view(*camera);
+    const Vector3 c = view.ToCamera(point);
+    return c.z < view.nearZ ? 0 : view.PixelsPerUnit(c.z);
+}
+
+void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Offsets* offsets) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return;
@@ -358,29 +437,45 @@ void ScenePainter::Paint(const engine::World& world, DisplayList& list) {
 
     MeshPass meshes(view);
     std::vector<Label> labels;
+    std::vector<Vector3> labelPoints;
     const double now = world.time().time;
     for (auto* object : world.Objects()) {
         if (object->IsDestroyed() || !object->activeInHierarchy() ||
             object->GetComponent<engine::RectTransform>())
             continue;
+        const Vector3 offset = OffsetOf(object, offsets);
         if (auto* r = object->GetComponent<engine::Renderer>(); r && r->enabled() && r->visible)
-            meshes.AddRenderer(*r);
+            meshes.AddRenderer(*r, offset);
         if (auto* p = object->GetComponent<engine::ParticleSystem>(); p && p->enabled())
-            meshes.AddBurst(*p, now);
+            meshes.AddBurst(*p, now, offset);
         if (auto* text = object->GetComponent<engine::Text>(); text && text->enabled()) {
             const auto* t = object->transform();
             const Vector3 lossy = t->lossyScale();
-            const float size = text->fontSize * std::fabs(t->localScale.y);
-            const Vector3 c = view.ToCamera(t->position());
-            if (lossy.x != 0 && lossy.y != 0 && c.z >= view.nearZ)
+            const Vector3 c = view.ToCamera(t->position() + offset);
+            if (lossy.x != 0 && lossy.y != 0 && c.z >= view.nearZ) {
+                const float perspective =
+                    std::clamp(REFERENCE_DEPTH / c.z, SMALLEST_LABEL_FACTOR, 1.0f);
+                const float size = text->fontSize * std::fabs(t->localScale.y) * perspective;
                 labels.push_back({c.z, view.Project(c), text, size});
+                labelPoints.push_back(c);
+            }
         }
     }
+    std::vector<bool> hidden;
+    for (auto& c : labelPoints)
+        hidden.push_back(meshes.Hidden(c));
     meshes.Emit(list);
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const Label& a, const Label& b) { return a.depth > b.depth; });
-    for (auto& l : labels)
+    std::vector<size_t> order(labels.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return labels[a].depth > labels[b].depth; });
+    for (size_t i : order) {
+        if (hidden[i])
+            continue;
+        const auto& l = labels[i];
         list.AddText({l.at.x, l.at.y, 0, 0}, l.text->text, l.size, l.text->color);
+    }
 }
 
 }  // namespace app

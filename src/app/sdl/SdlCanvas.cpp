@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/sdl/TextFitter.h"
+
 namespace app {
 
 namespace {
@@ -22,6 +24,20 @@ SDL_Color ToSdl(engine::Color c) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
     : renderer(renderer), textCache(renderer, std::move(fonts)) {}
+
+void SdlCanvas::FitTexts(DisplayList& list, const CanvasView& view) {
+    TextFitter::Fit(
+        list,
+        [this, &view](const DrawOp& op, int pixels) -> std::optional<TextFitter::Size> {
+            const int wrap = op.wrapped ? TextFitter::WrapWidth(op, view.scale) : 0;
+            const auto* t =
+                textCache.Get(op.text, pixels, op.bold, wrap, op.align == DrawOp::Align::Centre);
+            if (!t)
+                return std::nullopt;
+            return TextFitter::Size{t->width, t->height};
+        },
+        view.scale);
+}
 
 void SdlCanvas::Render(const DisplayList& list, const CanvasView& view) {
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -92,11 +108,11 @@ void SdlCanvas::FillRect(const engine::RectTransform::Rect& r, float radius, eng
 }
 
 void SdlCanvas::DrawText(const DrawOp& op, const CanvasView& view) {
-    const int pixels = static_cast<int>(std::lround(op.fontSize * view.scale));
+    const int pixels = TextFitter::PixelSize(op.fontSize, view.scale);
     if (pixels < SMALLEST_READABLE_TEXT)
         return;
     const bool centred = op.align == DrawOp::Align::Centre;
-    const int wrap = op.rect.width > 0 ? static_cast<int>(op.rect.width * view.scale) : 0;
+    const int wrap = op.wrapped ? TextFitter::WrapWidth(op, view.scale) : 0;
     const auto* t = textCache.Get(op.text, pixels, op.bold, wrap, centred);
     if (!t)
         return;

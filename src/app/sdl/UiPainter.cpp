@@ -19,13 +19,25 @@ constexpr engine::Color SLIDER_TRACK{0.12f, 0.12f, 0.16f, 0.85f};
 constexpr engine::Color SLIDER_FILL{0.30f, 0.85f, 0.40f, 1};
 constexpr engine::Color SPARK_COLOR{1, 0.85f, 0.3f, 1};
 
-bool UnderDisabledButton(engine::GameObject* object) {
+bool UnderDisabledButton(engine::GameObject* object, const UiSkin& skin) {
     for (engine::Transform* t = object->transform(); t; t = t->parent())
         if (auto* button = t->gameObject()->GetComponent<engine::Button>();
-            button && !button->interactable)
+            button && !button->interactable && skin.DimsWhenDisabled(*t->gameObject()))
             return true;
     return false;
 }
+
+bool IsAncestor(const engine::GameObject* ancestor, const engine::GameObject* object) {
+    for (const engine::Transform* t = object->transform()->parent(); t; t = t->parent())
+        if (t->gameObject() == ancestor)
+            return true;
+    return false;
+}
+
+struct Painted {
+    const engine::GameObject* object;
+    engine::RectTransform::Rect rect;
+};
 
 // Panels and bars that reach across the whole screen keep square corners.
 float CornerRadius(const engine::RectTransform::Rect& r) {
@@ -60,8 +72,19 @@ engine::Color UiPainter::Dimmed(engine::Color c) {
     return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.75f};
 }
 
-void UiPainter::Paint(const engine::World& world, DisplayList& list) {
+void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* given) {
+    UiSkin plain;
+    UiSkin& skin = given ? *given : plain;
+    skin.BeginPaint(world);
     const double now = world.time().time;
+    // Objects drawn whose subtree may still be drawing, outermost first.
+    std::vector<Painted> open;
+    auto closeUntil = [&](const engine::GameObject* next) {
+        while (!open.empty() && !(next && IsAncestor(open.back().object, next))) {
+            skin.PaintOver(*open.back().object, open.back().rect, list);
+            open.pop_back();
+        }
+    };
     for (auto* object : UiDrawOrder(world)) {
         const auto* rect = object->GetComponent<engine::RectTransform>();
         if (!rect->enabled())
@@ -69,19 +92,22 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list) {
         const auto r = rect->ScreenRect();
         if (!(r.width >= 0.5f && r.height >= 0.5f))
             continue;
-        const bool dim = UnderDisabledButton(object);
+        closeUntil(object);
+        open.push_back({object, r});
+        const bool dim = UnderDisabledButton(object, skin);
         auto tint = [dim](engine::Color c) { return dim ? Dimmed(c) : c; };
 
         const auto* image = object->GetComponent<engine::Image>();
         if (const auto* slider = object->GetComponent<engine::Slider>();
             slider && slider->enabled())
             PaintSlider(*slider, image, r, dim, list);
-        else if (image && image->enabled())
+        else if (!skin.PaintImage(*object, r, dim, list) && image && image->enabled())
             list.AddRect(r, tint(image->color), CornerRadius(r));
 
         if (const auto* text = object->GetComponent<engine::Text>(); text && text->enabled()) {
-            const float size = text->fontSize * std::fabs(object->transform()->lossyScale().y);
-            list.AddText(r, text->text, size, tint(text->color));
+            const float size = text->fontSize * std::fabs(object->transform()->lossyScale().y) *
+                               skin.TextSizeFactor(*object);
+            list.AddText(r, skin.ShownText(*object, *text), size, tint(text->color));
         }
         if (const auto* particles = object->GetComponent<engine::ParticleSystem>();
             particles && particles->enabled()) {
@@ -92,6 +118,7 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list) {
                              ParticleBurstSeed(object->name(), particles->playCount));
         }
     }
+    closeUntil(nullptr);
 }
 
 }  // namespace app

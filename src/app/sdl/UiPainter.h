@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sdl/DisplayList.h"
+#include "app/sdl/UiSkin.h"
 #include "engine/World.h"
 
 namespace app {
@@ -9,10 +10,11 @@ namespace app {
 // rectangle in its colour; a Text centred in its rectangle in its colour and size; a
 // Slider as a track filled to its value; a ParticleSystem's burst at the rectangle's
 // centre. Sizes follow each object's scale, so a panel scaled to 0 is not drawn; a Button
-// that is not interactable is drawn dimmed, with everything on it.
+// that is not interactable is drawn dimmed, with everything on it. A skin, when given,
+// dresses what is drawn (see UiSkin).
 class UiPainter {
   public:
-    static void Paint(const engine::World& world, DisplayList& list);
+    static void Paint(const engine::World& world, DisplayList& list, UiSkin* skin = nullptr);
 
     // How a disabled button's colours look.
     static engine::Color Dimmed(engine::Color color);
