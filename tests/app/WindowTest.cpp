@@ -561,6 +561,9 @@ TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {
         {"no font", "quit\n", "--font /nowhere/font.ttf", "", 1, "/nowhere/font.ttf", false},
         {"no display", "quit\n", "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", 1,
          "cannot open a window", false},
+        // SDL would fall back on a driver that draws nowhere and play on unseen.
+        {"no display, no driver asked for", "frames 1\n", "",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1, "no display found", false},
     };
     for (const auto& c : cases) {
         if (c.needsX && !windowtest::VirtualDisplay::Get().ok())

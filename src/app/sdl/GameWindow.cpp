@@ -6,11 +6,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "app/sdl/FontLocator.h"
-#include "app/sdl/PngEncoder.h"
+#include "app/sdl/PngWriter.h"
 #include "app/sdl/ScenePainter.h"
 #include "app/sdl/UiPainter.h"
 #include "app/sdl/WindowError.h"
@@ -41,6 +42,25 @@ void DefaultSize(int& width, int& height) {
     width = h * engine::Screen::width() / engine::Screen::height();
 }
 
+// Without a display SDL quietly picks a driver that draws nowhere; a window nobody can see
+// would play on forever. Asking for such a driver by name (SDL_VIDEODRIVER) is allowed.
+bool FellBackToNoDisplay(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        return false;
+    const std::string name = driver ? driver : "";
+    return name.empty() || name == "offscreen" || name == "dummy";
+}
+
+std::string NoDisplayMessage(const char* driver) {
+    return std::string(
+               "cannot open a window: no display found (no X11 or Wayland display "
+               "answers at DISPLAY / WAYLAND_DISPLAY, and SDL's \"") +
+           (driver ? driver : "") +
+           "\" driver shows nothing); run it in a desktop session or under xvfb-run, or use "
+           "mintpress run --headless";
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -59,6 +79,10 @@ GameWindow::GameWindow(engine::World& world, WindowSettings given)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowError(SdlError("cannot open a window (is a display available?)"));
+    if (const char* driver = SDL_GetCurrentVideoDriver(); FellBackToNoDisplay(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(NoDisplayMessage(driver));
+    }
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -274,7 +298,7 @@ std::optional<std::string> GameWindow::Screenshot(const std::filesystem::path& f
     if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(),
                              static_cast<int>(pitch)) != 0)
         return SdlError("cannot read the window's pixels");
-    auto error = PngEncoder::WriteFile(file, area.w, area.h, pixels.data(), pitch);
+    auto error = PngWriter::WriteFile(file, area.w, area.h, pixels.data(), pitch);
     if (!error)
         ++screenshotsTaken;
     return error;
