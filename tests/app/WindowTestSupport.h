@@ -108,6 +108,8 @@ class VirtualDisplay {
         // Software drawing: the same pixels on every machine, and no GL driver loaded.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "software", 1);
+        // Sound is asked for and played, and heard by nobody.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         SuppressLibraryLeaksInChildren();
         int fds[2];
         if (::pipe(fds) != 0) {

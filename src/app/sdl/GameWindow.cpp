@@ -42,23 +42,36 @@ void DefaultSize(int& width, int& height) {
     width = h * engine::Screen::width() / engine::Screen::height();
 }
 
-// Without a display SDL quietly picks a driver that draws nowhere; a window nobody can see
-// would play on forever. Asking for such a driver by name (SDL_VIDEODRIVER) is allowed.
-bool FellBackToNoDisplay(const char* driver) {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked)
-        return false;
+bool DrawsNowhere(const char* driver) {
     const std::string name = driver ? driver : "";
     return name.empty() || name == "offscreen" || name == "dummy";
 }
 
-std::string NoDisplayMessage(const char* driver) {
-    return std::string(
-               "cannot open a window: no display found (no X11 or Wayland display "
-               "answers at DISPLAY / WAYLAND_DISPLAY, and SDL's \"") +
-           (driver ? driver : "") +
-           "\" driver shows nothing); run it in a desktop session or under xvfb-run, or use "
-           "mintpress run --headless";
+// Without a display SDL quietly picks a driver that draws nowhere; a window nobody can see
+// would play on forever. Asking for such a driver by name (SDL_VIDEODRIVER) is allowed.
+// When DISPLAY is set, X11 is tried once more by name, for its own reason of failing.
+void StartVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(SdlError("cannot open a window (is a display available?)"));
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((asked && *asked) || !DrawsNowhere(driver))
+        return;
+    const std::string fellBackOn = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::string why = "DISPLAY and WAYLAND_DISPLAY name no display that answers";
+    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        if (started)
+            return;
+        why = std::string("the X display ") + display + " does not answer: " + SDL_GetError();
+    }
+    throw WindowError("cannot open a window: no display found (" + why + "; SDL's \"" +
+                      fellBackOn +
+                      "\" driver would show nothing); run it in a desktop session or under "
+                      "xvfb-run, or use mintpress run --headless");
 }
 
 std::string TimeStamp() {
@@ -77,12 +90,7 @@ GameWindow::GameWindow(engine::World& world, WindowSettings given)
     const FontFiles fonts = FontLocator::Find(settings.fontFile);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowError(SdlError("cannot open a window (is a display available?)"));
-    if (const char* driver = SDL_GetCurrentVideoDriver(); FellBackToNoDisplay(driver)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError(NoDisplayMessage(driver));
-    }
+    StartVideo();
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -142,6 +150,7 @@ void GameWindow::Paint() {
     painted.Clear();
     ScenePainter::Paint(world, painted);
     UiPainter::Paint(world, painted);
+    settingsPanel.Paint(world, painted);
     if (overlayVisible) {
         auto& device = services::SimulatedDevice::Current();
         DevOverlay::Status status;
@@ -208,6 +217,8 @@ void GameWindow::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down) {
         auto p = canvasView.ToCanvas(output);
         if (!p || pointerHeld)
             return;  // a press on the bars is not on the phone
+        if (settingsPanel.Press(world, *p))
+            return;
         pointerHeld = true;
         world.input().QueuePointerDown(*p);
         uiPointer.PointerDown(world, *p);
@@ -243,6 +254,13 @@ void GameWindow::HandleKey(SDL_Keycode key) {
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
             StepTimeScale(-1);
+            break;
+        case SDLK_m:
+            if (auto on = settingsPanel.sound.state ? settingsPanel.sound.state() : std::nullopt;
+                on && settingsPanel.sound.toggle) {
+                settingsPanel.sound.toggle();
+                ShowNotice(*on ? "sound off" : "sound on");
+            }
             break;
         case SDLK_p:
             world.SetApplicationPaused(!world.applicationPaused());
