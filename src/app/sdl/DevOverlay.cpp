@@ -92,8 +92,8 @@ void DevOverlay::Paint(DisplayList& list, const Status& status) const {
          STATUS_SIZE);
     y -= statusRow;
     list.AddText({left, y, width - 2 * MARGIN, STATUS_SIZE * 1.4f},
-                 "F1 overlay  N network  A ad fill  +/- speed  P pause  S shot  Esc quit", LOG_SIZE,
-                 TEXT, false, DrawOp::Align::Left);
+                 "F1 overlay  N network  A ad fill  +/- speed  P pause  S shot  M sound  Esc quit",
+                 LOG_SIZE, TEXT, false, DrawOp::Align::Left);
     for (auto& line : shown) {
         y -= logRow;
         const engine::Color color = line.level == engine::LogLevel::Error     ? OFF

@@ -68,8 +68,7 @@ void StartVideo() {
             return;
         why = std::string("the X display ") + display + " does not answer: " + SDL_GetError();
     }
-    throw WindowError("cannot open a window: no display found (" + why + "; SDL's \"" +
-                      fellBackOn +
+    throw WindowError("cannot open a window: no display found (" + why + "; SDL's \"" + fellBackOn +
                       "\" driver would show nothing); run it in a desktop session or under "
                       "xvfb-run, or use mintpress run --headless");
 }
