@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
 #include "engine/SqlitePrefsBackend.h"
 #ifdef MINTPRESS_WINDOW
+#include "app/sdl/PlayLog.h"
 #include "app/sdl/WindowError.h"
 #include "app/sdl/WindowFrontEnd.h"
 #endif
@@ -84,7 +86,8 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
 }
 
 #ifdef MINTPRESS_WINDOW
-int RunWindow(const CommonOptions& common, const std::string& scriptPath, const std::string& font) {
+int RunWindow(const CommonOptions& common, const std::string& scriptPath, const std::string& font,
+              bool logToStdout) {
     std::ifstream file;
     std::istream* script = nullptr;
     if (scriptPath == "-") {
@@ -99,10 +102,26 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
         script = &file;
     }
     app::GameApp game(ToAppOptions(common));
+    std::optional<app::PlayLog> log;
+    if (!logToStdout)
+        log.emplace(game.dataDir(), std::cerr);
     app::WindowSettings settings;
     settings.fontFile = font;
-    app::WindowFrontEnd frontEnd(game, std::cout, settings);
-    return game.ExitStatus(frontEnd.Run(script));
+    app::WindowFrontEnd frontEnd(game, log ? log->lines() : std::cout, settings);
+    if (log) {
+        log->Announce();
+        frontEnd.OnFrameEnd([&log] { log->EndFrame(); });
+    }
+    if (!frontEnd.sound().problem().empty())
+        std::cerr << "mintpress: " << frontEnd.sound().problem() << "\n";
+    if (const auto& problem = frontEnd.preferences().problem())
+        std::cerr << "mintpress: " << *problem << "\n";
+    const int code = frontEnd.Run(script);
+    if (const auto& problem = frontEnd.preferences().problem())
+        std::cerr << "mintpress: " << *problem << "\n";
+    if (const auto& why = frontEnd.endReason())
+        std::cerr << "mintpress: " << *why << "\n";
+    return game.ExitStatus(code);
 }
 #endif
 
@@ -152,6 +171,10 @@ int main(int argc, char** argv) {
     play->add_option("--script", script,
                      "Run script commands inside the window (those of run --headless, plus "
                      "screenshot FILE.png); the game quits at the script's end");
+    bool logToStdout = false;
+    play->add_flag("--log-stdout", logToStdout,
+                   "Print the JSON lines on standard output, as run --headless does (default: "
+                   "into <data-dir>/play-log.jsonl, with warnings and errors on standard error)");
     std::string font;
     play->add_option("--font", font,
                      "TrueType font for every text (default: $MINTPRESS_FONT, else DejaVu Sans "
@@ -162,7 +185,12 @@ int main(int argc, char** argv) {
         "  N    toggle the simulated network        A    toggle ad fill\n"
         "  + -  faster / slower time scale          P    pause / resume the app\n"
         "  S    screenshot into <data-dir>/screenshots\n"
-        "  Esc  quit (saves are flushed)");
+        "  M    sound on / off (also the gear at the top left: sound and vibration)\n"
+        "  Esc  quit (saves are flushed)\n"
+        "Sound on or off is kept in <data-dir>/window-settings.json.\n"
+        "Exit status: 0 the game was closed or the script ended; 1 bad configuration, no\n"
+        "display or no font; 2 a bad command line or script line; 3 the connectivity\n"
+        "watchdog closed the game (offline past its grace period).");
 
     auto* sim =
         cli.add_subcommand("sim", "Play long sessions with a bot to show the economy's curve");
@@ -182,7 +210,7 @@ int main(int argc, char** argv) {
             return RunHeadless(common, fps, script);
 #ifdef MINTPRESS_WINDOW
         if (play->parsed())
-            return RunWindow(common, script, font);
+            return RunWindow(common, script, font, logToStdout);
 #endif
         if (sim->parsed())
             return app::RunSimCommand(simOptions, ToAppOptions(common));

@@ -11,9 +11,10 @@
 
 #include "WindowDemoScene.h"
 #include "WindowTestSupport.h"
+#include "app/ProgramRun.h"
 #include "app/sdl/CanvasView.h"
 #include "app/sdl/FontLocator.h"
-#include "app/sdl/PngEncoder.h"
+#include "app/sdl/PngWriter.h"
 #include "app/sdl/ScenePainter.h"
 #include "app/sdl/UiPainter.h"
 #include "app/sdl/UiPointerRouter.h"
@@ -70,26 +71,44 @@ struct CameraWorld {
 
 // ------------------------------------------------------------------ pictures
 
-TEST(WindowPngTest, ChecksumsMatchTheirPublishedCheckValues) {
-    const char* digits = "123456789";
-    EXPECT_EQ(app::PngEncoder::Crc32(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
-    const char* word = "Wikipedia";
-    EXPECT_EQ(app::PngEncoder::Adler32(reinterpret_cast<const uint8_t*>(word), 9), 0x11E60398u);
-    // Adler-32 over more than the 5552 bytes that are summed between reductions.
-    std::vector<uint8_t> ones(100000, 0xFF);
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : ones) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
+TEST(WindowPngTest, AScreenLikePictureIsCompressedAndOtherToolsReadIt) {
+    // Flat panels with a few edges, as the window shows: far smaller than its raw pixels.
+    const int width = 540, height = 960;
+    const size_t pitch = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> pixels(pitch * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[y * pitch + x * 3];
+            const bool panel = y > 800 && x % 180 > 10;
+            p[0] = panel ? 40 : 120;
+            p[1] = panel ? 160 : static_cast<uint8_t>(y / 8);
+            p[2] = panel ? 90 : 200;
+        }
+    const auto file = windowtest::FreshFolder("png-size") / "screen.png";
+    ASSERT_FALSE(app::PngWriter::WriteFile(file, width, height, pixels.data(), pitch));
+    EXPECT_LT(std::filesystem::file_size(file), pixels.size() / 20);
+    auto pic = windowtest::ReadPng(file);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->rgb, pixels);
+    if (std::filesystem::exists("/usr/bin/identify")) {
+        const auto seen =
+            testrun::RunShell("/usr/bin/identify -format '%m %w %h' " + file.string() + " 2>&1");
+        EXPECT_EQ(seen.text, "PNG 540 960");
     }
-    EXPECT_EQ(app::PngEncoder::Adler32(ones.data(), ones.size()), (b << 16) | a);
+}
+
+TEST(WindowPngTest, NothingIsEncodedFromAnEmptyOrShortPicture) {
+    const uint8_t pixel[3] = {1, 2, 3};
+    EXPECT_TRUE(app::PngWriter::Encode(0, 1, pixel, 3).empty());
+    EXPECT_TRUE(app::PngWriter::Encode(2, 1, pixel, 3).empty()) << "a pitch shorter than a row";
+    EXPECT_TRUE(app::PngWriter::Encode(1, 1, nullptr, 3).empty());
 }
 
 TEST(WindowPngTest, PicturesReadBackPixelForPixel) {
     struct Case {
         int width, height, padding;
     };
-    // 200x150 needs two stored blocks; padding checks that the pitch is honoured.
+    // Padding checks that the pitch is honoured.
     for (const Case c : {Case{1, 1, 0}, Case{3, 2, 5}, Case{200, 150, 0}}) {
         const size_t pitch = static_cast<size_t>(c.width) * 3 + c.padding;
         std::vector<uint8_t> pixels(pitch * c.height, 0xEE);
@@ -97,7 +116,7 @@ TEST(WindowPngTest, PicturesReadBackPixelForPixel) {
             for (int x = 0; x < c.width * 3; ++x)
                 pixels[y * pitch + x] = static_cast<uint8_t>(x * 7 + y * 13);
         const auto file = windowtest::FreshFolder("png") / "picture.png";
-        ASSERT_FALSE(app::PngEncoder::WriteFile(file, c.width, c.height, pixels.data(), pitch));
+        ASSERT_FALSE(app::PngWriter::WriteFile(file, c.width, c.height, pixels.data(), pitch));
         auto pic = windowtest::ReadPng(file);
         ASSERT_TRUE(pic) << c.width << "x" << c.height;
         ASSERT_EQ(pic->width, c.width);
@@ -115,7 +134,7 @@ TEST(WindowPngTest, AnUnwritableFileIsAnErrorAndLeavesNothingBehind) {
     const auto dir = windowtest::FreshFolder("png-error");
     std::ofstream(dir / "taken") << "a file, not a folder";
     const uint8_t pixel[3] = {1, 2, 3};
-    auto error = app::PngEncoder::WriteFile(dir / "taken" / "shot.png", 1, 1, pixel, 3);
+    auto error = app::PngWriter::WriteFile(dir / "taken" / "shot.png", 1, 1, pixel, 3);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("shot.png"), std::string::npos) << *error;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

@@ -15,10 +15,14 @@
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "app/sdl/GameWindow.h"
+#include "app/sdl/PlayLog.h"
+#include "app/sdl/SettingsPanel.h"
 #include "app/sdl/WindowFrontEnd.h"
+#include "app/sdl/WindowPreferences.h"
 #include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "game/system/VibrationManager.h"
 #include "services/SimulatedDevice.h"
 
 // The leak checker's suppressions for this test program (see VirtualDisplay).
@@ -100,23 +104,28 @@ std::vector<nlohmann::json> JsonLines(const std::string& text, const std::string
 struct PlayResult {
     int exitCode = -1;
     std::string out, err;
+    std::string log;  // the data folder's log file
 };
 
-// Runs `mintpress play` in a fresh data folder; stdout and stderr apart.
+// Runs `mintpress play` in a fresh data folder; stdout and stderr apart. The JSON lines come
+// on stdout unless `logToStdout` is false.
 PlayResult Play(const std::string& name, const std::string& script, const std::string& args = "",
-                const std::string& environment = "") {
+                const std::string& environment = "", bool logToStdout = true) {
     const auto dir = windowtest::FreshFolder(name);
     std::ofstream(dir / "script.txt") << script;
     const std::string command =
         std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + environment + " " + MINTPRESS_BIN +
         " play --data-dir " + (dir / "data").string() + " --script " +
-        (dir / "script.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
+        (dir / "script.txt").string() + " " + args + (logToStdout ? " --log-stdout" : "") + " 2>" +
+        (dir / "err.txt").string();
     const auto output = testrun::RunShell(command);
     PlayResult r;
     r.out = output.text;
     r.exitCode = output.exitCode;
     std::ifstream err(dir / "err.txt");
     r.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::ifstream log(dir / "data" / app::PlayLog::FILE_NAME);
+    r.log.assign(std::istreambuf_iterator<char>(log), {});
     std::filesystem::remove_all(dir);
     return r;
 }
@@ -338,16 +347,36 @@ TEST(WindowTest, TheWatchdogShowsTheOfflinePanelThenClosesTheWindow) {
     std::ostringstream out;
     int code = -1;
     int64_t frames = 0;
+    std::optional<std::string> reason;
+    std::vector<std::string> countdown;  // the panel's closing line at each `countdown`
     {
         app::GameApp game(options);
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+        frontEnd.runner().commands().Add(
+            "countdown", "", [&](const auto&, app::CommandContext&) -> std::optional<std::string> {
+                std::string line;
+                for (auto& op : frontEnd.window().lastPainted().ops())
+                    if (op.text.rfind("The game closes in ", 0) == 0)
+                        line = op.text;
+                countdown.push_back(line);
+                return std::nullopt;
+            });
         std::istringstream script("wait 0.5\nscreenshot " + online.string() +
-                                  "\nnetwork off\nwait 1.5\nscreenshot " + offline.string() +
-                                  "\nwait 30\nstate\n");
+                                  "\ncountdown\nnetwork off\nwait 0.9\ncountdown\nwait 0.6\n"
+                                  "screenshot " +
+                                  offline.string() + "\ncountdown\nwait 30\nstate\n");
         code = frontEnd.Run(&script);
+        reason = frontEnd.endReason();
         frames = game.world().time().frameCount;
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, app::WindowFrontEnd::EXIT_CLOSED_OFFLINE) << "a status of its own";
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->find("connectivity watchdog"), std::string::npos) << *reason;
+    // Online: no countdown. Offline: the seconds left of the 2 s grace period, counting down.
+    ASSERT_EQ(countdown.size(), 3u);
+    EXPECT_EQ(countdown[0], "");
+    EXPECT_EQ(countdown[1], "The game closes in 2 s");
+    EXPECT_EQ(countdown[2], "The game closes in 1 s");
     EXPECT_TRUE(JsonLines(out.str(), "state").empty()) << "the app closed before the script's end";
     EXPECT_LT(frames, 6 * 60);
     bool finished = false;
@@ -545,6 +574,138 @@ TEST(WindowTest, SimulatedAdsAreDrawnAsTheUserMeetsThem) {
         << "the close button ends the interstitial";
 }
 
+std::string Repeat(const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += line + "\n";
+    return out;
+}
+
+// `click X Y`: the left mouse button pressed and released at a canvas point, as a player
+// clicks the window.
+void AddClickCommand(app::WindowFrontEnd& frontEnd) {
+    frontEnd.runner().commands().Add(
+        "click", "", [&frontEnd](const auto& args, app::CommandContext& ctx) {
+            const float x = std::stof(args.at(0)), y = std::stof(args.at(1));
+            PushMouse(SDL_MOUSEBUTTONDOWN, PicX(x), PicY(y));
+            ctx.runner.RunFrames(1);
+            PushMouse(SDL_MOUSEBUTTONUP, PicX(x), PicY(y));
+            ctx.runner.RunFrames(1);
+            return std::optional<std::string>();
+        });
+}
+
+std::string Click(const engine::RectTransform::Rect& r) {
+    return "click " + std::to_string(r.x + r.width / 2) + " " + std::to_string(r.y + r.height / 2) +
+           "\n";
+}
+
+TEST(WindowTest, ASessionAsksForItsSoundsAndTheGearMutesThemForTheNextRunToo) {
+    REQUIRE_X_SERVER();
+    using app::SoundCue;
+    app::AppOptions options;
+    options.dataDir = windowtest::FreshFolder("sound") / "data";
+    const auto settingsFile = options.dataDir / app::WindowPreferences::FILE_NAME;
+    std::ostringstream out;
+    {
+        app::GameApp game(options);
+        app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+        ASSERT_EQ(frontEnd.sound().problem(), "") << "SDL's dummy audio driver";
+        AddClickCommand(frontEnd);
+        // 12 taps buy a second printer, 35 more its merge; the first notes stamp meanwhile;
+        // a rewarded ad starts the boost.
+        std::istringstream script("wait 1.5\n" + Repeat("tap", 12) + "press add_printer\n" +
+                                  Repeat("tap", 35) +
+                                  "press merge\nwait 3\npress double_income\nwait 0.5\n"
+                                  "ad rewarded reward\nwait 0.5\nad rewarded close\nwait 0.5\n");
+        ASSERT_EQ(frontEnd.Run(&script), 0) << out.str().substr(0, 2000);
+        auto& sound = frontEnd.sound();
+        EXPECT_EQ(sound.requestedCount(SoundCue::Tap), 47);
+        EXPECT_EQ(sound.requestedCount(SoundCue::Purchase), 1);
+        EXPECT_EQ(sound.requestedCount(SoundCue::Merge), 1);
+        EXPECT_EQ(sound.requestedCount(SoundCue::Reward), 1);
+        EXPECT_GE(sound.requestedCount(SoundCue::Stamp), 1);
+        EXPECT_EQ(sound.requestedCount(SoundCue::LevelUp), 0) << "level 1 lasts 60 s";
+        for (SoundCue cue : {SoundCue::Tap, SoundCue::Purchase, SoundCue::Merge, SoundCue::Reward,
+                             SoundCue::Stamp})
+            EXPECT_GT(sound.playedCount(cue), 0) << app::SoundCueName(cue);
+    }
+    EXPECT_FALSE(std::filesystem::exists(settingsFile)) << "nothing changed, nothing written";
+
+    // The gear's switches, clicked with the mouse: sound off, vibration off.
+    const auto shot = windowtest::ScreenshotFolder() / "settings-panel.png";
+    bool vibrationOff = false;
+    {
+        app::GameApp game(options);
+        app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+        AddClickCommand(frontEnd);
+        std::istringstream script("wait 1.5\n" + Click(app::SettingsPanel::GearButton()) +
+                                  Click(app::SettingsPanel::SoundRow()) +
+                                  Click(app::SettingsPanel::VibrationRow()) + "screenshot " +
+                                  shot.string() + "\n" + Repeat("click 540 1000", 3));
+        ASSERT_EQ(frontEnd.Run(&script), 0);
+        EXPECT_TRUE(frontEnd.sound().isMuted());
+        EXPECT_EQ(frontEnd.sound().requestedCount(SoundCue::Tap), 2)
+            << "the first click on the field closes the open panel; the game never sees it";
+        EXPECT_EQ(frontEnd.sound().playedCount(SoundCue::Tap), 0) << "muted";
+        auto* gate = game.world().FindFirstObjectByType<game::VibrationManager>(true);
+        vibrationOff = gate && gate->isOff;
+    }
+    EXPECT_TRUE(vibrationOff) << "the game's vibration button was pressed";
+    const auto stored = nlohmann::json::parse(std::ifstream(settingsFile));
+    EXPECT_EQ(stored["sound"], false);
+    const auto pic = windowtest::ReadPng(shot);
+    ASSERT_TRUE(pic);
+    const auto panel = app::SettingsPanel::Panel();
+    EXPECT_LT(pic->FractionUnlike(PicX(panel.x + 10), PicY(panel.y + panel.height - 10),
+                                  PicX(panel.width - 20), PicX(panel.height - 20), {20, 23, 31}, 8),
+              0.6)
+        << "the panel is drawn, opaque";
+
+    // The next run starts muted; effects are still asked for, none plays.
+    {
+        app::GameApp game(options);
+        app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
+        EXPECT_TRUE(frontEnd.sound().isMuted());
+        std::istringstream script("wait 1.5\n" + Repeat("tap", 3));
+        ASSERT_EQ(frontEnd.Run(&script), 0);
+        EXPECT_EQ(frontEnd.sound().requestedCount(SoundCue::Tap), 3);
+        EXPECT_EQ(frontEnd.sound().playedCount(SoundCue::Tap), 0);
+    }
+}
+
+TEST(WindowTest, PlayKeepsTheTerminalQuietAndSaysWhyTheWatchdogEndedIt) {
+    REQUIRE_X_SERVER();
+    // The first check comes 60 game seconds in; then 10 s of grace.
+    auto r = Play("quiet", "network off\ntimescale 16\nwait 8\nstate\n", "", "", false);
+    EXPECT_EQ(r.exitCode, app::WindowFrontEnd::EXIT_CLOSED_OFFLINE) << r.err;
+    EXPECT_EQ(r.out, "") << "no JSON lines on the terminal";
+    std::istringstream err(r.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines.front().rfind("mintpress: log lines go to /", 0), 0u) << lines.front();
+    EXPECT_NE(lines.front().find("/data/play-log.jsonl"), std::string::npos) << lines.front();
+    EXPECT_NE(r.err.find("mintpress: warning: InternetManager: Grace period expired, closing "
+                         "app.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(lines.back(),
+              "mintpress: the connectivity watchdog closed the game: the device stayed offline "
+              "past the grace period (exit status 3)");
+    for (auto& line : lines)
+        EXPECT_EQ(line.find("level\":\"info"), std::string::npos) << "no info lines: " << line;
+
+    const auto logged = JsonLines(r.log, "log");
+    EXPECT_GT(logged.size(), 20u) << "every line is in the file";
+    EXPECT_TRUE(JsonLines(r.log, "state").empty()) << "closed before the script's end";
+    bool finished = false;
+    for (auto& call : JsonLines(r.log, "call"))
+        finished = finished || call["op"] == "finishAndRemoveTask";
+    EXPECT_TRUE(finished);
+}
+
 TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {
     struct Case {
         const char* what;
@@ -561,6 +722,9 @@ TEST(WindowTest, BadLinesAndBadSettingsGiveClearErrors) {
         {"no font", "quit\n", "--font /nowhere/font.ttf", "", 1, "/nowhere/font.ttf", false},
         {"no display", "quit\n", "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", 1,
          "cannot open a window", false},
+        // SDL would fall back on a driver that draws nowhere and play on unseen.
+        {"no display, no driver asked for", "frames 1\n", "",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1, "no display found", false},
     };
     for (const auto& c : cases) {
         if (c.needsX && !windowtest::VirtualDisplay::Get().ok())

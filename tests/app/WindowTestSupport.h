@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sdl/PngEncoder.h"
+#include <png.h>
 
 namespace windowtest {
 
@@ -61,85 +61,24 @@ struct Picture {
     }
 };
 
-inline uint32_t BigEndian(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// Reads the PNG files the window writes (RGB, stored deflate blocks), checking every CRC
-// and the Adler-32 of the image data. Fails the test on anything else.
+// Reads a PNG file as 8-bit RGB through libpng, whatever its colour type or compression.
+// Fails the test on a file libpng cannot read.
 inline std::optional<Picture> ReadPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
-        ADD_FAILURE() << file << ": not a PNG file";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        ADD_FAILURE() << file << ": not a PNG file (" << image.message << ")";
         return std::nullopt;
     }
+    image.format = PNG_FORMAT_RGB;
     Picture pic;
-    std::vector<uint8_t> z;
-    bool ended = false;
-    for (size_t at = 8; at + 12 <= bytes.size() && !ended;) {
-        const uint32_t length = BigEndian(&bytes[at]);
-        if (at + 12 + length > bytes.size())
-            break;
-        const std::string type(bytes.begin() + at + 4, bytes.begin() + at + 8);
-        const uint8_t* data = &bytes[at + 8];
-        if (app::PngEncoder::Crc32(&bytes[at + 4], length + 4) != BigEndian(data + length)) {
-            ADD_FAILURE() << file << ": bad CRC on chunk " << type;
-            return std::nullopt;
-        }
-        if (type == "IHDR") {
-            pic.width = static_cast<int>(BigEndian(data));
-            pic.height = static_cast<int>(BigEndian(data + 4));
-            if (data[8] != 8 || data[9] != 2 || data[12] != 0) {
-                ADD_FAILURE() << file << ": not 8-bit RGB without interlace";
-                return std::nullopt;
-            }
-        } else if (type == "IDAT") {
-            z.insert(z.end(), data, data + length);
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + length;
-    }
-    if (!ended || pic.width <= 0 || z.size() < 6) {
-        ADD_FAILURE() << file << ": incomplete PNG";
+    pic.width = static_cast<int>(image.width);
+    pic.height = static_cast<int>(image.height);
+    pic.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pic.rgb.data(), 0, nullptr)) {
+        ADD_FAILURE() << file << ": damaged PNG (" << image.message << ")";
+        png_image_free(&image);
         return std::nullopt;
-    }
-    std::vector<uint8_t> raw;
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > z.size() || (z[at] & 0x06) != 0) {
-            ADD_FAILURE() << file << ": expected stored deflate blocks";
-            return std::nullopt;
-        }
-        last = z[at] & 1;
-        const size_t n = z[at + 1] | (z[at + 2] << 8);
-        const size_t complement = z[at + 3] | (z[at + 4] << 8);
-        if ((complement ^ 0xFFFF) != n || at + 5 + n > z.size()) {
-            ADD_FAILURE() << file << ": damaged stored block";
-            return std::nullopt;
-        }
-        raw.insert(raw.end(), z.begin() + at + 5, z.begin() + at + 5 + n);
-        at += 5 + n;
-    }
-    if (at + 4 > z.size() ||
-        app::PngEncoder::Adler32(raw.data(), raw.size()) != BigEndian(&z[at])) {
-        ADD_FAILURE() << file << ": bad Adler-32";
-        return std::nullopt;
-    }
-    const size_t row = static_cast<size_t>(pic.width) * 3;
-    if (raw.size() != (row + 1) * pic.height) {
-        ADD_FAILURE() << file << ": image data of the wrong size";
-        return std::nullopt;
-    }
-    for (int y = 0; y < pic.height; ++y) {
-        if (raw[y * (row + 1)] != 0) {
-            ADD_FAILURE() << file << ": unexpected scanline filter";
-            return std::nullopt;
-        }
-        pic.rgb.insert(pic.rgb.end(), raw.begin() + y * (row + 1) + 1,
-                       raw.begin() + (y + 1) * (row + 1));
     }
     return pic;
 }
@@ -169,6 +108,8 @@ class VirtualDisplay {
         // Software drawing: the same pixels on every machine, and no GL driver loaded.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "software", 1);
+        // Sound is asked for and played, and heard by nobody.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         SuppressLibraryLeaksInChildren();
         int fds[2];
         if (::pipe(fds) != 0) {

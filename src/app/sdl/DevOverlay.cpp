@@ -30,6 +30,13 @@ std::string Shortened(const std::string& text) {
     return text.substr(0, cut) + "...";
 }
 
+// A long line is cut, its count never.
+std::string Row(const LogFolder::Entry& entry) {
+    LogFolder::Entry cut = entry;
+    cut.text = Shortened(entry.text);
+    return LogFolder::Shown(cut);
+}
+
 std::string TimeScaleText(float scale) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%gx", static_cast<double>(scale));
@@ -41,9 +48,7 @@ std::string TimeScaleText(float scale) {
 DevOverlay::DevOverlay() {
     sinkId = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
         std::lock_guard lock(mutex);
-        lines.push_back({level, text});
-        while (lines.size() > KEPT_LINES)
-            lines.pop_front();
+        lines.Add(level, text);
     });
 }
 
@@ -54,8 +59,8 @@ DevOverlay::~DevOverlay() {
 std::vector<std::string> DevOverlay::RecentLines() const {
     std::lock_guard lock(mutex);
     std::vector<std::string> out;
-    for (auto& l : lines)
-        out.push_back(l.text);
+    for (auto& entry : lines.entries())
+        out.push_back(Row(entry));
     return out;
 }
 
@@ -63,10 +68,10 @@ void DevOverlay::Paint(DisplayList& list, const Status& status) const {
     const float width = static_cast<float>(engine::Screen::width()) - 2 * MARGIN;
     // Below the money and the level bar, which stay readable with the overlay shown.
     const float top = static_cast<float>(engine::Screen::height()) - TOP_CLEARANCE;
-    std::vector<Line> shown;
+    std::vector<LogFolder::Entry> shown;
     {
         std::lock_guard lock(mutex);
-        shown.assign(lines.begin(), lines.end());
+        shown.assign(lines.entries().begin(), lines.entries().end());
     }
     const float statusRow = STATUS_SIZE * 1.4f, logRow = LOG_SIZE * 1.35f;
     const float height = 3 * statusRow + logRow * static_cast<float>(shown.size()) + 2 * MARGIN;
@@ -89,15 +94,14 @@ void DevOverlay::Paint(DisplayList& list, const Status& status) const {
          STATUS_SIZE);
     y -= statusRow;
     list.AddText({left, y, width - 2 * MARGIN, STATUS_SIZE * 1.4f},
-                 "F1 overlay  N network  A ad fill  +/- speed  P pause  S shot  Esc quit", LOG_SIZE,
-                 TEXT, false, DrawOp::Align::Left);
+                 "F1 overlay  N network  A ad fill  +/- speed  P pause  S shot  M sound  Esc quit",
+                 LOG_SIZE, TEXT, false, DrawOp::Align::Left);
     for (auto& line : shown) {
         y -= logRow;
         const engine::Color color = line.level == engine::LogLevel::Error     ? OFF
                                     : line.level == engine::LogLevel::Warning ? WARNING
                                                                               : TEXT;
-        list.AddText({left, y, 0, logRow}, Shortened(line.text), LOG_SIZE, color, false,
-                     DrawOp::Align::Left);
+        list.AddText({left, y, 0, logRow}, Row(line), LOG_SIZE, color, false, DrawOp::Align::Left);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/sdl/DisplayList.h"
+#include "app/sdl/LogFolder.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -13,7 +13,7 @@ namespace app {
 // The developer overlay the window shows on F1: the simulated device's network and ad
 // fill, the time scale, the frame rate, the keyboard shortcuts and the latest log lines.
 // It listens to the engine log from the moment it is made, shown or not; log lines may
-// come from any thread.
+// come from any thread. Repeated lines fold into one row with their count.
 class DevOverlay {
   public:
     static constexpr size_t KEPT_LINES = 10;
@@ -35,16 +35,13 @@ class DevOverlay {
     // A short message at the bottom of the canvas (what a shortcut just did).
     static void PaintNotice(DisplayList& list, const std::string& text);
 
+    // The rows of the log pane, oldest first, as they are shown (folded, with counts).
     std::vector<std::string> RecentLines() const;
 
   private:
-    struct Line {
-        engine::LogLevel level;
-        std::string text;
-    };
     int sinkId = 0;
     mutable std::mutex mutex;
-    std::deque<Line> lines;
+    LogFolder lines{KEPT_LINES};
 };
 
 }  // namespace app

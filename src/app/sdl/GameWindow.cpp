@@ -6,11 +6,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "app/sdl/FontLocator.h"
-#include "app/sdl/PngEncoder.h"
+#include "app/sdl/PngWriter.h"
 #include "app/sdl/ScenePainter.h"
 #include "app/sdl/UiPainter.h"
 #include "app/sdl/WindowError.h"
@@ -56,6 +57,37 @@ bool FullScreenPageShown(const engine::World& world) {
     return false;
 }
 
+bool DrawsNowhere(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name.empty() || name == "offscreen" || name == "dummy";
+}
+
+// Without a display SDL quietly picks a driver that draws nowhere; a window nobody can see
+// would play on forever. Asking for such a driver by name (SDL_VIDEODRIVER) is allowed.
+// When DISPLAY is set, X11 is tried once more by name, for its own reason of failing.
+void StartVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(SdlError("cannot open a window (is a display available?)"));
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((asked && *asked) || !DrawsNowhere(driver))
+        return;
+    const std::string fellBackOn = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::string why = "DISPLAY and WAYLAND_DISPLAY name no display that answers";
+    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        if (started)
+            return;
+        why = std::string("the X display ") + display + " does not answer: " + SDL_GetError();
+    }
+    throw WindowError("cannot open a window: no display found (" + why + "; SDL's \"" + fellBackOn +
+                      "\" driver would show nothing); run it in a desktop session or under "
+                      "xvfb-run, or use mintpress run --headless");
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -72,8 +104,7 @@ GameWindow::GameWindow(engine::World& world, WindowSettings given)
     const FontFiles fonts = FontLocator::Find(settings.fontFile);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowError(SdlError("cannot open a window (is a display available?)"));
+    StartVideo();
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -137,6 +168,7 @@ void GameWindow::Paint() {
     UiPainter::Paint(world, painted, &hudSkin);
     if (!FullScreenPageShown(world))
         gameFeedback.PaintBanner(painted);
+    settingsPanel.Paint(world, painted);
     if (overlayVisible) {
         auto& device = services::SimulatedDevice::Current();
         DevOverlay::Status status;
@@ -204,6 +236,8 @@ void GameWindow::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down) {
         auto p = canvasView.ToCanvas(output);
         if (!p || pointerHeld)
             return;  // a press on the bars is not on the phone
+        if (settingsPanel.Press(world, *p))
+            return;
         pointerHeld = true;
         world.input().QueuePointerDown(*p);
         uiPointer.PointerDown(world, *p);
@@ -239,6 +273,13 @@ void GameWindow::HandleKey(SDL_Keycode key) {
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
             StepTimeScale(-1);
+            break;
+        case SDLK_m:
+            if (auto on = settingsPanel.sound.state ? settingsPanel.sound.state() : std::nullopt;
+                on && settingsPanel.sound.toggle) {
+                settingsPanel.sound.toggle();
+                ShowNotice(*on ? "sound off" : "sound on");
+            }
             break;
         case SDLK_p:
             world.SetApplicationPaused(!world.applicationPaused());
@@ -294,7 +335,7 @@ std::optional<std::string> GameWindow::Screenshot(const std::filesystem::path& f
     if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(),
                              static_cast<int>(pitch)) != 0)
         return SdlError("cannot read the window's pixels");
-    auto error = PngEncoder::WriteFile(file, area.w, area.h, pixels.data(), pitch);
+    auto error = PngWriter::WriteFile(file, area.w, area.h, pixels.data(), pitch);
     if (!error)
         ++screenshotsTaken;
     return error;

@@ -14,6 +14,7 @@
 #include "app/sdl/GameFeedback.h"
 #include "app/sdl/GameHudSkin.h"
 #include "app/sdl/SdlCanvas.h"
+#include "app/sdl/SettingsPanel.h"
 #include "app/sdl/UiPointerRouter.h"
 #include "engine/World.h"
 
@@ -29,11 +30,11 @@ struct WindowSettings {
 
 // A portrait, phone-shaped desktop window onto one World. It draws the world in the
 // world's draw phase (the 3-D scene from the active camera, then the UI, then the
-// developer overlay), turns the left mouse button into the primary pointer (the world's
-// input and the UI's buttons, in canvas points), handles the developer keys, and holds
-// each frame to its share of a second. The canvas keeps its size whatever the window's;
-// it is scaled to fit and letterboxed. One window at a time; it must be made, used and
-// destroyed on the thread that steps the world.
+// developer overlay, the settings gear), turns the left mouse button into the primary pointer (the
+// world's input and the UI's buttons, in canvas points), handles the developer keys, and holds each
+// frame to its share of a second. The canvas keeps its size whatever the window's; it is scaled to
+// fit and letterboxed. One window at a time; it must be made, used and destroyed on the thread that
+// steps the world.
 class GameWindow {
   public:
     // Throws WindowError (no display, no font).
@@ -54,6 +55,8 @@ class GameWindow {
     std::filesystem::path NextScreenshotFile() const;
 
     bool overlayShown() const { return overlayVisible; }
+    // The gear's panel; its owner supplies what the switches show and do.
+    SettingsPanel& settingsGear() { return settingsPanel; }
     const CanvasView& view() const { return canvasView; }
     // What the last paint drew, for checks.
     const DisplayList& lastPainted() const { return painted; }
@@ -79,6 +82,7 @@ class GameWindow {
     DevOverlay overlay;
     GameFeedback gameFeedback;
     GameHudSkin hudSkin{gameFeedback};
+    SettingsPanel settingsPanel;
     UiPointerRouter uiPointer;
     CanvasView canvasView;
     DisplayList painted;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/sdl/OfflineCountdown.h"
 #include "app/sdl/ParticleBurst.h"
 #include "app/sdl/UiDrawOrder.h"
 #include "engine/Input.h"
@@ -103,6 +104,7 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* giv
             PaintSlider(*slider, image, r, dim, list);
         else if (!skin.PaintImage(*object, r, dim, list) && image && image->enabled())
             list.AddRect(r, tint(image->color), CornerRadius(r));
+        PaintOfflineCountdown(world, object, r, list);
 
         if (const auto* text = object->GetComponent<engine::Text>(); text && text->enabled()) {
             const float size = text->fontSize * std::fabs(object->transform()->lossyScale().y) *

@@ -1,5 +1,9 @@
 #include "app/sdl/WindowFrontEnd.h"
 
+#include "app/headless/ScriptCommands.h"
+#include "game/system/VibrationManager.h"
+#include "services/ServiceCallLog.h"
+
 namespace app {
 
 namespace {
@@ -13,18 +17,64 @@ WindowSettings WithScreenshotFolder(WindowSettings settings, const GameApp& app)
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings)
-    : scriptRunner(app, out, settings.framesPerSecond),
-      gameWindow(app.world(), WithScreenshotFolder(std::move(settings), app)) {
-    scriptRunner.SetFrameStepper([this](double seconds) {
+    : app(app),
+      scriptRunner(app, out, settings.framesPerSecond),
+      gameWindow(app.world(), WithScreenshotFolder(std::move(settings), app)),
+      prefs(app.dataDir() / WindowPreferences::FILE_NAME) {
+    soundPlayer.SetMuted(!prefs.soundOn());
+    scriptRunner.SetFrameStepper([this, &out](double seconds) {
         gameWindow.Frame(seconds);
         if (gameWindow.closeRequested())
             scriptRunner.RequestStop();
+        AfterFrame();
+        out.flush();
+        if (frameEnd)
+            frameEnd();
     });
+    // The watchdog is the one part of the game that closes the app by itself.
+    serviceListener =
+        services::ServiceCallLog::AddListener([this](const services::ServiceEvent& e) {
+            if (e.direction == services::ServiceEvent::Direction::Call && e.sdk == "android" &&
+                e.op == "finishAndRemoveTask")
+                closedOffline = true;
+        });
+    ConnectSettings();
     RegisterWindowCommands(scriptRunner, gameWindow);
 }
 
+WindowFrontEnd::~WindowFrontEnd() {
+    services::ServiceCallLog::RemoveListener(serviceListener);
+}
+
+void WindowFrontEnd::ConnectSettings() {
+    auto& panel = gameWindow.settingsGear();
+    panel.sound.state = [this]() -> std::optional<bool> { return !soundPlayer.isMuted(); };
+    panel.sound.toggle = [this] {
+        soundPlayer.SetMuted(!soundPlayer.isMuted());
+        prefs.SetSoundOn(!soundPlayer.isMuted());
+    };
+    panel.vibration.state = [this]() -> std::optional<bool> {
+        auto* gate = app.world().FindFirstObjectByType<game::VibrationManager>(true);
+        return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
+    };
+    // The very press a player gives the game's own vibration button.
+    panel.vibration.toggle = [this] { PressButton("vibration", app); };
+}
+
+void WindowFrontEnd::AfterFrame() {
+    for (SoundCue cue : cues.Next(GameSnapshot::Read(app.world())))
+        soundPlayer.Play(cue);
+}
+
 int WindowFrontEnd::Run(std::istream* script) {
-    return script ? scriptRunner.Run(*script) : scriptRunner.RunUntilStopped();
+    const int code = script ? scriptRunner.Run(*script) : scriptRunner.RunUntilStopped();
+    if (!closedOffline || code == 2)
+        return code;
+    reason =
+        "the connectivity watchdog closed the game: the device stayed offline past the grace "
+        "period (exit status " +
+        std::to_string(EXIT_CLOSED_OFFLINE) + ")";
+    return EXIT_CLOSED_OFFLINE;
 }
 
 void RegisterWindowCommands(HeadlessRunner& runner, GameWindow& window) {

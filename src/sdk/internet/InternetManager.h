@@ -35,6 +35,8 @@ class InternetManager : public engine::Component {
     void OnDestroy() override;
 
     bool gracePeriodActive() const { return isGracePeriodActive; }
+    // Game time at which a running grace period closes the app.
+    float gracePeriodEndsAt() const { return gracePeriodEndTime; }
 
   private:
     void UpdateConnectionStatus();

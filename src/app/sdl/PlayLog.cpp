@@ -1,0 +1,55 @@
+#include "app/sdl/PlayLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "app/config/ConfigFile.h"
+#include "engine/Log.h"
+
+namespace app {
+
+PlayLog::PlayLog(const std::filesystem::path& dataDir, std::ostream& terminal, uint64_t limitBytes)
+    : filePath(dataDir / FILE_NAME),
+      olderPath(dataDir / OLDER_FILE_NAME),
+      limit(limitBytes),
+      terminal(terminal) {
+    std::error_code ec;
+    if (std::filesystem::exists(filePath, ec))
+        std::filesystem::rename(filePath, olderPath, ec);
+    Open(std::ios::trunc);
+    sinkId = engine::Log::AddSink([&terminal](engine::LogLevel level, const std::string& text) {
+        if (level != engine::LogLevel::Info)
+            terminal << "mintpress: " << engine::LogLevelName(level) << ": " << text << "\n";
+    });
+}
+
+void PlayLog::Announce() {
+    terminal << "mintpress: log lines go to " << filePath.string()
+             << " (--log-stdout prints them here)\n";
+}
+
+PlayLog::~PlayLog() {
+    engine::Log::RemoveSink(sinkId);
+    file.flush();
+}
+
+void PlayLog::Open(std::ios::openmode mode) {
+    file.open(filePath, std::ios::out | std::ios::binary | mode);
+    if (!file)
+        throw ConfigError(filePath.string() + ": cannot write the log file (" +
+                          std::strerror(errno) + ")");
+}
+
+void PlayLog::EndFrame() {
+    file.flush();
+    const auto written = file.tellp();
+    if (written < 0 || static_cast<uint64_t>(written) < limit)
+        return;
+    file.close();
+    std::error_code ec;
+    std::filesystem::rename(filePath, olderPath, ec);
+    Open(std::ios::trunc);
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+namespace app {
+
+// Where a window run's JSON lines go: into "play-log.jsonl" in the data folder, so the
+// terminal stays readable, while warnings and errors of the engine log still reach the
+// terminal as one plain line each. The previous run's lines, and lines beyond the size
+// limit, move to "play-log.1.jsonl", so the two files never hold more than twice the limit.
+// Made and used on the thread that steps the world.
+class PlayLog {
+  public:
+    static constexpr const char* FILE_NAME = "play-log.jsonl";
+    static constexpr const char* OLDER_FILE_NAME = "play-log.1.jsonl";
+    static constexpr uint64_t DEFAULT_LIMIT = 64ull << 20;
+
+    // Throws ConfigError when the file cannot be made.
+    PlayLog(const std::filesystem::path& dataDir, std::ostream& terminal,
+            uint64_t limitBytes = DEFAULT_LIMIT);
+    ~PlayLog();
+    PlayLog(const PlayLog&) = delete;
+    PlayLog& operator=(const PlayLog&) = delete;
+
+    std::ostream& lines() { return file; }
+    // Says on the terminal where the lines go (once the window is open).
+    void Announce();
+    const std::filesystem::path& path() const { return filePath; }
+    // Call between frames, when every line is whole: writes the lines through and moves a
+    // full file aside.
+    void EndFrame();
+
+  private:
+    void Open(std::ios::openmode mode);
+
+    std::filesystem::path filePath, olderPath;
+    uint64_t limit;
+    std::ostream& terminal;
+    std::ofstream file;
+    int sinkId = 0;
+};
+
+}  // namespace app
