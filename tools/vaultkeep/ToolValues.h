@@ -24,5 +24,4 @@ std::string GetAsJson(KeyEx kind, const std::string& key);
 // Sets the value read from `text`; throws ValueError saying what is wrong with it.
 void SetFromText(KeyEx kind, const std::string& key, const std::string& text);
 
-
 }  // namespace vaultkeep::tool
