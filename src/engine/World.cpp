@@ -221,7 +221,8 @@ void World::Post(std::function<void()> notification) {
 // ---------------------------------------------------------------- frame
 
 void World::Step(double dt) {
-    if (!(dt > 0)) dt = 0;
+    if (!(dt > 0))
+        dt = 0;
     // 1. time; the clocks add up in double so that long runs do not drift
     clock.frameCount++;
     clock.unscaledDeltaTime = static_cast<float>(dt);

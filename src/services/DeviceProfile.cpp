@@ -94,6 +94,8 @@ void ReadAd(const Reader& r, AdFormatProfile& ad) {
 
 }  // namespace
 
+DeviceProfile::DeviceProfile() = default;
+
 DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::string& source) {
     if (!json.is_object())
         throw ConfigError(source + ": a device profile must be a JSON object");

@@ -30,6 +30,10 @@ struct AdFormatProfile {
 // The simulated phone: everything the outside services answer. Absent fields keep the
 // defaults below (an online Android phone with Play services where ads fill).
 struct DeviceProfile {
+    // Out of line: g++ 12 inlines these initialisers into every `DeviceProfile{}` and then
+    // warns that the strings it destroys on the unwinding path may be uninitialised.
+    DeviceProfile();
+
     std::string name = "default";
     std::string platform = "android";
     bool network = true;

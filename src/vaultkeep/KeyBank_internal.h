@@ -22,7 +22,7 @@ class KeyBank {
         std::string name;
         std::string text;
         // The row's two strings as written into the bank text; empty until first asked.
-        mutable std::string pairJson;
+        mutable std::string pairJson{};
     };
 
     KeyBank() { Clear(); }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct Run : testrun::ProgramOutput {
-    std::string errors;  // standard error of a program run
+    std::string errors{};  // standard error of a program run
 
     std::vector<std::string> LogTexts() const {
         std::vector<std::string> out;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 
+#include "StdRegex.h"
 #include "engine/GameObject.h"
 #include "sdk/EventsTestSupport.h"
 #include "sdk/attribution/BrevaltAttributionEvents.h"

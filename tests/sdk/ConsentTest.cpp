@@ -104,9 +104,10 @@ TEST_F(ConsentTest, EveryPathReportsExactlyOnce) {
         RunSeconds(3);
         EXPECT_EQ(reports, std::vector<bool>{c.expected});
         EXPECT_TRUE(log.Contains(c.level, c.line));
-        if (c.updateError)
+        if (c.updateError) {
             EXPECT_TRUE(calls.Calls("consent", "loadAndShowIfRequired").empty())
                 << "no form after a failed update";
+        }
     }
 }
 

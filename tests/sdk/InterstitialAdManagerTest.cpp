@@ -58,7 +58,7 @@ TEST_F(InterstitialAdManagerTest, TheFirstInterstitialShowsAfterSeventySecondsOf
 TEST_F(InterstitialAdManagerTest, PreInterstitialPhaseThenCountdown) {
     // A fresh installation with a delay of 0: the flag is stored in the first qualifying
     // frame and the countdown begins with the next one.
-    auto s = Paced();
+    Paced();
     const auto lines = LinesOf("InterstitialAdManager");
     const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("Update: ", 0) == 0;

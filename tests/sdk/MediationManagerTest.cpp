@@ -1,6 +1,5 @@
-#include <regex>
-
 #include "SdkStartupFixture.h"
+#include "StdRegex.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"

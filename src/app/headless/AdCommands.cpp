@@ -1,7 +1,6 @@
 #include "app/headless/AdCommands.h"
 #include "app/headless/StateJson.h"
 
-
 #include "app/headless/HeadlessRunner.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"

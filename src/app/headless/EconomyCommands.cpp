@@ -1,7 +1,6 @@
 #include "app/headless/EconomyCommands.h"
 #include "app/headless/StateJson.h"
 
-
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/Script.h"
 #include "engine/GameObject.h"

@@ -1,7 +1,6 @@
 #include "app/headless/LevelCommands.h"
 #include "app/headless/StateJson.h"
 
-
 #include "app/headless/HeadlessRunner.h"
 #include "engine/UI.h"
 #include "game/base_system/LevelManager.h"
