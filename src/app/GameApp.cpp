@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "app/scenes/EconomyTuningConfig.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Application.h"
 #include "engine/PlatformPrefs.h"
@@ -57,7 +58,9 @@ GameApp::GameApp(AppOptions options)
     : dataFolder(options.dataDir.empty() ? engine::Application::DefaultDataFolder()
                                          : options.dataDir),
       productConfig(LoadRequired(options.productFile, "config/product.json")),
-      sceneConfig(LoadOptional(options.sceneFile, "config/scene.json")) {
+      sceneConfig(LoadOptional(options.sceneFile, "config/scene.json")),
+      economyTuning(
+          EconomyTuningConfig::Read(LoadOptional(options.economyFile, "config/economy.json"))) {
     services::DeviceProfile profile;
     if (!options.deviceFile.empty()) {
         profile = services::DeviceProfile::Load(options.deviceFile);
@@ -96,8 +99,8 @@ GameApp::GameApp(AppOptions options)
     ConfigureSaveStore(productConfig);
 
     engineWorld = std::make_unique<engine::World>();
-    context =
-        std::make_unique<SceneContext>(SceneContext{productConfig, sceneConfig, *simulatedDevice});
+    context = std::make_unique<SceneContext>(
+        SceneContext{productConfig, sceneConfig, *simulatedDevice, economyTuning});
     RegisterScenes(*engineWorld, *context);
 }
 

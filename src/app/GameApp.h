@@ -8,6 +8,7 @@
 #include "app/config/ConfigFile.h"
 #include "engine/DataFolderLock.h"
 #include "engine/World.h"
+#include "game/EconomyTuning.h"
 #include "services/SimulatedDevice.h"
 
 namespace app {
@@ -18,6 +19,7 @@ struct AppOptions {
     std::filesystem::path productFile;  // default: config/product.json
     std::filesystem::path deviceFile;   // default: config/device/default.json
     std::filesystem::path sceneFile;    // default: config/scene.json
+    std::filesystem::path economyFile;  // default: config/economy.json
     bool inMemoryPrefs = false;         // tests and tools that need no disk
 };
 
@@ -25,12 +27,13 @@ struct AppOptions {
 // installed program (build/bin/../../config).
 std::filesystem::path FindConfigFile(const std::filesystem::path& relative);
 
-// What the scene builders read: the account configuration, the scene content and the
-// simulated device.
+// What the scene builders read: the account configuration, the scene content, the
+// simulated device and the economy's tuning.
 struct SceneContext {
     const ConfigFile& product;
     const ConfigFile& scene;
     services::SimulatedDevice& device;
+    const game::EconomyTuning& economy;
 };
 
 // One run of the game, whatever drives it (window, script, simulator): it loads the
@@ -56,6 +59,7 @@ class GameApp {
     services::SimulatedDevice& device() { return *simulatedDevice; }
     const ConfigFile& product() const { return productConfig; }
     const ConfigFile& sceneContent() const { return sceneConfig; }
+    const game::EconomyTuning& economy() const { return economyTuning; }
     const std::filesystem::path& dataDir() const { return dataFolder; }
 
     static constexpr int LOADING_SCENE = 0;
@@ -68,6 +72,7 @@ class GameApp {
     std::optional<engine::DataFolderLock> folderLock;
     ConfigFile productConfig;
     ConfigFile sceneConfig;
+    game::EconomyTuning economyTuning;
     std::shared_ptr<services::SimulatedDevice> simulatedDevice;
     std::unique_ptr<engine::World> engineWorld;
     std::unique_ptr<SceneContext> context;

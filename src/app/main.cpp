@@ -19,7 +19,7 @@
 namespace {
 
 struct CommonOptions {
-    std::string dataDir, product, device;
+    std::string dataDir, product, device, scene, economy;
 };
 
 void AddCommonOptions(CLI::App* command, CommonOptions& o) {
@@ -40,6 +40,13 @@ void AddCommonOptions(CLI::App* command, CommonOptions& o) {
     command
         ->add_option("--device", o.device,
                      "Simulated device profile (default: config/device/default.json)")
+        ->check(CLI::ExistingFile);
+    command->add_option("--scene", o.scene, "Scene content (default: config/scene.json)")
+        ->check(CLI::ExistingFile);
+    command
+        ->add_option("--economy", o.economy,
+                     "Economy tuning: prices, steps, level lengths, rewards "
+                     "(default: config/economy.json)")
         ->check(CLI::ExistingFile);
 }
 
@@ -65,6 +72,8 @@ app::AppOptions ToAppOptions(const CommonOptions& o) {
     options.dataDir = o.dataDir;
     options.productFile = o.product;
     options.deviceFile = o.device;
+    options.sceneFile = o.scene;
+    options.economyFile = o.economy;
     return options;
 }
 

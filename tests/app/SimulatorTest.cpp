@@ -59,7 +59,8 @@ TEST(SimulatorTest, TimelineFilesAreWritten) {
     std::getline(csv, header);
     std::getline(csv, first);
     EXPECT_EQ(header,
-              "minute,money,earned_per_minute,income_factor,printers,level,ads_watched,revenue");
+              "minute,money,earned_per_minute,income_factor,printers,level,ads_watched,revenue,"
+              "earned_total,rewarded_ads,interstitial_ads,rewarded_per_hour,interstitial_per_hour");
     EXPECT_EQ(first.rfind("1,", 0), 0u) << first;
     std::stringstream svg;
     svg << std::ifstream(dir / "t.svg").rdbuf();

@@ -57,7 +57,8 @@ engine::GameObject* AdBadge(engine::World& world, engine::GameObject* button) {
     return badge;
 }
 
-game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* bank) {
+game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* bank,
+                                            const game::EconomyTuning& economy) {
     auto* button = ButtonObject(world, nullptr, "double_income", BOOST_COLOR, {1, 1},
                                 {-BOOST_BUTTON_FROM_TOP_RIGHT.x, -BOOST_BUTTON_FROM_TOP_RIGHT.y},
                                 BOOST_BUTTON_SIZE);
@@ -68,6 +69,7 @@ game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* ba
           BOOST_BUTTON_SIZE);
     auto* boost = object->AddComponent<game::DoubleIncomeButton>();
     boost->bank = bank;
+    boost->boostSeconds = economy.boostSeconds;
     boost->thisButton = button;
     boost->adIcon = AdBadge(world, object);
     boost->txt = Label(world, object, "DoubleIncomeTimer", "", 40, {0.5f, 0}, {0, -30}, {220, 50});
@@ -77,13 +79,14 @@ game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* ba
 }
 
 void BuildRewardWindow(engine::World& world, game::Bank* bank, game::LevelManager* levels,
-                       game::DoubleIncomeButton* boost) {
+                       game::DoubleIncomeButton* boost, const game::EconomyTuning& economy) {
     // The manager stays active while its panel is hidden: its offer routines run on it.
     auto* window = world.CreateObject("IntersetialWindowManager")
                        ->AddComponent<game::IntersetialWindowManager>();
     window->bank = bank;
     window->levelManager = levels;
     window->doubleIncome = boost;
+    window->tuning = economy.rewardWindow;
 
     auto* panel = world.CreateObject("RewardWindow");
     Place(panel, {0.5f, 0.5f}, {0, 80}, REWARD_PANEL_SIZE);
@@ -112,11 +115,11 @@ void BuildRewardWindow(engine::World& world, game::Bank* bank, game::LevelManage
 
 }  // namespace
 
-void BuildAdRewards(engine::World& world, const SceneContext&) {
+void BuildAdRewards(engine::World& world, const SceneContext& context) {
     auto* bank = world.FindFirstObjectByType<game::Bank>(true);
     auto* levels = world.FindFirstObjectByType<game::LevelManager>(true);
-    auto* boost = BuildDoubleIncome(world, bank);
-    BuildRewardWindow(world, bank, levels, boost);
+    auto* boost = BuildDoubleIncome(world, bank, context.economy);
+    BuildRewardWindow(world, bank, levels, boost, context.economy);
 }
 
 }  // namespace app

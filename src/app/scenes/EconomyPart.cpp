@@ -102,7 +102,8 @@ engine::Prefab NoteTemplate() {
     });
 }
 
-game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& config, int index,
+game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& config,
+                                   const game::EconomyTuning& economy, int index,
                                    const DenominationLooks& looks, game::Bank* bank) {
     const std::string id = "Printer" + std::to_string(index + 1);
     auto* slot = world.CreateObject(id);
@@ -128,7 +129,9 @@ game::PrinterManager* BuildPrinter(World& world, const EconomySceneConfig& confi
 
     auto* printer = slot->AddComponent<game::PrinterManager>();
     printer->id = id;
-    printer->timer = config.printInterval;
+    printer->timer = economy.printInterval;
+    printer->speedTuning = economy.printSpeed;
+    printer->maxValue = economy.maxDenomination;
     printer->bank = bank;
     printer->press = press;
     printer->conveyorBelt = belt;
@@ -182,10 +185,11 @@ engine::Text* Label(World& world, const char* name, Transform* parent, Vector2 p
     return text;
 }
 
-game::Bank* BuildBank(World& world, const EconomySceneConfig& config) {
+game::Bank* BuildBank(World& world, const game::EconomyTuning& economy) {
     auto* object = engine::CreateUiObject(world, "Bank", nullptr, {0.5f, 1}, {0, -110}, {760, 150});
     auto* bank = object->AddComponent<game::Bank>();
-    bank->money = config.startingMoney;
+    bank->money = economy.startingMoney;
+    bank->incomeSteps = economy.incomeSteps;
     bank->moneyText = object->AddComponent<engine::Text>("0");
     bank->moneyText->fontSize = 110;
     bank->moneyText->raycastTarget = false;
@@ -255,17 +259,19 @@ void BuildFingerGuide(World& world) {
 void BuildEconomy(World& world, const SceneContext& context) {
     const auto config = EconomySceneConfig::Read(context.scene);
 
-    game::Bank* bank = BuildBank(world, config);
+    const game::EconomyTuning& economy = context.economy;
+    game::Bank* bank = BuildBank(world, economy);
 
     const DenominationLooks looks = MakeDenominationLooks();
     std::vector<game::PrinterManager*> printers;
     for (int i = 0; i < config.slots; ++i)
-        printers.push_back(BuildPrinter(world, config, i, looks, bank));
+        printers.push_back(BuildPrinter(world, config, economy, i, looks, bank));
     const auto views = BuildCameras(world, config);
     auto* row = world.CreateObject("PrintersManager")->AddComponent<game::PrintersManager>();
     for (auto* printer : printers)
         row->printers.push_back(printer->gameObject());
     row->cams = views;
+    row->fullValue = economy.maxDenomination;
 
     auto* tap = world.CreateObject("TapMoney")->AddComponent<game::TapMoney>();
     tap->bank = bank;
@@ -290,8 +296,15 @@ void BuildEconomy(World& world, const SceneContext& context) {
     buttons->incomeButton = income;
     bank->buttonsManager = buttons;
 
-    for (game::UpgradeButton* b :
-         std::initializer_list<game::UpgradeButton*>{add, merge, speed, bill, income}) {
+    const std::pair<game::UpgradeButton*, const game::UpgradeTuning*> tuned[] = {
+        {add, &economy.addPrinter},
+        {merge, &economy.merge},
+        {speed, &economy.speed},
+        {bill, &economy.bill},
+        {income, &economy.income}};
+    for (auto [b, tuning] : tuned) {
+        b->price = tuning->startPrice;
+        b->priceSteps = tuning->priceSteps;
         b->bank = bank;
         b->buttonsManager = buttons;
         b->vibrationManager = gate;

@@ -112,12 +112,13 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
     c.slots = scene.Int(Field("slots"), c.slots);
     if (c.slots < 1 || c.slots > MAX_SLOTS)
         scene.Fail(Field("slots"), "must be 1 to " + std::to_string(MAX_SLOTS));
-    c.startingMoney = ReadNumber(scene, Field("startingMoney"), c.startingMoney);
-    if (c.startingMoney < 0)
-        scene.Fail(Field("startingMoney"), "must not be negative");
-    c.printInterval = ReadNumber(scene, Field("printInterval"), c.printInterval);
-    if (!(c.printInterval > 0))
-        scene.Fail(Field("printInterval"), "must be more than 0 seconds");
+    // Tuning numbers live in the economy file; one left here would silently do nothing.
+    for (const char* moved : {"startingMoney", "printInterval"})
+        if (scene.Has(Field(moved)))
+            scene.Fail(Field(moved),
+                       std::string("belongs in the economy file (config/economy.json, "
+                                   "field \"") +
+                           moved + "\")");
     c.columns = scene.Int(Field("layout.columns"), c.columns);
     if (c.columns < 1)
         scene.Fail(Field("layout.columns"), "must be at least 1");

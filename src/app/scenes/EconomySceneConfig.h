@@ -21,8 +21,6 @@ struct EconomySceneConfig {
     };
 
     int slots = 50;
-    float startingMoney = 0;
-    float printInterval = 4;
     // Slot i stands at column i % columns, row i / columns; rows go back from the front.
     int columns = 5;
     float columnSpacing = 2.2f;

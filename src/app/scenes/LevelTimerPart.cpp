@@ -19,9 +19,10 @@ engine::RectTransform* TopAnchored(engine::GameObject* object, float fromTop,
 
 }  // namespace
 
-void BuildLevelTimer(engine::World& world, const SceneContext&) {
+void BuildLevelTimer(engine::World& world, const SceneContext& context) {
     auto* object = world.CreateObject("LevelManager");
     auto* levels = object->AddComponent<game::LevelManager>();
+    levels->levelLengths = context.economy.levels;
 
     auto* label = world.CreateObject("LevelText", object->transform());
     TopAnchored(label, LEVEL_TEXT_FROM_TOP, {600, 70});

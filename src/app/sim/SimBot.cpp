@@ -14,6 +14,10 @@ namespace {
 
 // A person takes a moment between decisions.
 constexpr double DECISION_INTERVAL = 0.5;
+// How often the session player takes a reward-window offer, and how far its sessions
+// stray from their set length.
+constexpr double OFFER_TAKE_CHANCE = 0.5;
+constexpr double SESSION_SPREAD = 0.25;
 
 bool Shown(engine::World& world, const char* name, bool mustBeInteractable) {
     for (auto* object : world.Objects()) {
@@ -37,6 +41,8 @@ std::optional<BotKind> ParseBotKind(const std::string& name) {
         return BotKind::Tapper;
     if (name == "idle")
         return BotKind::Idle;
+    if (name == "session")
+        return BotKind::Session;
     return std::nullopt;
 }
 
@@ -48,6 +54,8 @@ const char* BotKindName(BotKind kind) {
             return "tapper";
         case BotKind::Idle:
             return "idle";
+        case BotKind::Session:
+            return "session";
     }
     return "greedy";
 }
@@ -61,7 +69,19 @@ double SimBot::TakeSpent() {
     return out;
 }
 
-void SimBot::Act(GameApp& app) {
+void SimBot::NewSession() {
+    nextDecision = 0;
+    nextTap = 0;
+    tapHeld = false;
+    takesOffer.reset();
+}
+
+double SimBot::DrawSessionLength(double meanSeconds) {
+    std::uniform_real_distribution<double> spread(1 - SESSION_SPREAD, 1 + SESSION_SPREAD);
+    return meanSeconds * spread(random);
+}
+
+void SimBot::Act(GameApp& app, double playedBefore) {
     if (botKind == BotKind::Idle)
         return;
     engine::World& world = app.world();
@@ -78,20 +98,29 @@ void SimBot::Act(GameApp& app) {
         return;
     }
     TakeRewards(app);
-    Buy(app);
+    Buy(app, playedBefore);
 }
 
 void SimBot::TakeRewards(GameApp& app) {
     engine::World& world = app.world();
     if (Shown(world, "reward_claim", true)) {
+        if (botKind == BotKind::Session) {
+            if (!takesOffer) {
+                std::bernoulli_distribution take(OFFER_TAKE_CHANCE);
+                takesOffer = take(random);
+            }
+            PressButton(*takesOffer ? "reward_claim" : "reward_close", app);
+            return;
+        }
         PressButton("reward_claim", app);
         return;
     }
+    takesOffer.reset();
     if (Shown(world, "double_income", true))
         PressButton("double_income", app);
 }
 
-void SimBot::Buy(GameApp& app) {
+void SimBot::Buy(GameApp& app, double playedBefore) {
     engine::World& world = app.world();
     auto* bank = world.FindFirstObjectByType<game::Bank>();
     if (!bank)
@@ -112,11 +141,14 @@ void SimBot::Buy(GameApp& app) {
     if (!cheapest)
         return;
     const float before = bank->money;
-    if (PressButton(cheapest->button->gameObject()->name(), app))
+    const float price = cheapest->price;
+    const std::string name = cheapest->button->gameObject()->name();
+    if (PressButton(name, app))
         return;
     if (bank->money < before) {
         spent += before - bank->money;
         ++purchaseCount;
+        log.push_back({playedBefore + world.time().realtimeSinceStartup, name, price, before});
     }
 }
 

@@ -3,35 +3,55 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 
 namespace app {
 
-enum class BotKind { Greedy, Tapper, Idle };
+enum class BotKind { Greedy, Tapper, Idle, Session };
 
 std::optional<BotKind> ParseBotKind(const std::string& name);
 const char* BotKindName(BotKind kind);
 
+// One purchase the bot made: when (simulated seconds of play), which button, what it cost
+// and the balance just before.
+struct Purchase {
+    double time = 0;
+    std::string upgrade;
+    double price = 0;
+    double balanceBefore = 0;
+};
+
 // A player for the simulator. Every decision it takes goes through the same doors a
 // person uses: button presses and taps. greedy buys the cheapest affordable enabled
 // upgrade and takes the rewarded ads the game offers; tapper does the same and taps the
-// play field at a steady rate; idle never touches anything.
+// play field at a steady rate; idle never touches anything; session plays like greedy in
+// sessions of a set length (the simulator quits and restarts the game between them) and
+// takes each reward-window offer only by chance, closing the window otherwise. The seed
+// varies the reaction delay before each decision, and for the session player whether it
+// takes an offer and how long each session lasts.
 class SimBot {
   public:
     SimBot(BotKind kind, unsigned seed, float tapsPerSecond = 4.0f);
 
-    // Called once a frame; acts at most once per decision interval.
-    void Act(GameApp& app);
+    // Called once a frame; acts at most once per decision interval. `playedBefore` is the
+    // play time of earlier sessions, so purchase times run on across restarts.
+    void Act(GameApp& app, double playedBefore = 0);
+    // A restarted game: its clock starts at zero again.
+    void NewSession();
+    // Seconds the next session lasts, drawn around `meanSeconds`.
+    double DrawSessionLength(double meanSeconds);
 
     BotKind kind() const { return botKind; }
     int purchases() const { return purchaseCount; }
     int taps() const { return tapCount; }
+    const std::vector<Purchase>& purchaseLog() const { return log; }
     // Money the bot's purchases took from the bank since the last call.
     double TakeSpent();
 
   private:
-    void Buy(GameApp& app);
+    void Buy(GameApp& app, double playedBefore);
     void TakeRewards(GameApp& app);
     void Tap(GameApp& app);
 
@@ -41,9 +61,12 @@ class SimBot {
     double nextDecision = 0;
     double nextTap = 0;
     bool tapHeld = false;
+    // The session player's choice for the reward offer on screen, drawn once per offer.
+    std::optional<bool> takesOffer;
     int purchaseCount = 0;
     int tapCount = 0;
     double spent = 0;
+    std::vector<Purchase> log;
 };
 
 }  // namespace app

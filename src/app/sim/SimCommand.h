@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 
@@ -13,10 +14,22 @@ struct SimCommandOptions {
     std::string bot = "greedy";
     unsigned seed = 1;
     int fps = 60;
-    std::string csv, svg;
+    double sessionMinutes = 10;
+    std::string csv, svg, report, result, variant;
+    std::string seeds;  // "A..B"
+    int jobs = 1;
+    std::vector<std::string> compare;
+    bool printJobs = false;
+    bool progress = false;
+    std::vector<std::string> mergeFolders;
+
+    CLI::App* merge = nullptr;
+    CLI::Option* minutesOption = nullptr;
 };
 
-// The `mintpress sim` command line: its options and the run that prints the summary.
+// The `mintpress sim` command line: one run with its summary, a sweep over seeds and
+// economy files in separate processes with its report, the commands of such a sweep for
+// other machines, and `sim merge` of their result files.
 void AddSimOptions(CLI::App& command, SimCommandOptions& options);
 int RunSimCommand(const SimCommandOptions& options, AppOptions app);
 

@@ -49,11 +49,25 @@ void DrawProgress(std::ostream& out, double fraction, double wall) {
 
 }  // namespace
 
+double SimSummary::EarnedPerMinute() const {
+    return simulatedSeconds > 0 ? earnedTotal / (simulatedSeconds / 60) : 0;
+}
+double SimSummary::RewardedPerHour() const {
+    return simulatedSeconds > 0 ? rewardedAds / (simulatedSeconds / 3600) : 0;
+}
+double SimSummary::InterstitialPerHour() const {
+    return simulatedSeconds > 0 ? interstitialAds / (simulatedSeconds / 3600) : 0;
+}
+
 Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
+    // Where the run keeps its saves. The session player restarts the game between
+    // sessions, so its store must outlive each GameApp: it always gets a folder on disk.
     if (options.app.dataDir.empty()) {
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
     }
+    if (options.bot == BotKind::Session)
+        options.app.inMemoryPrefs = false;
 }
 
 Simulator::~Simulator() {
@@ -76,7 +90,9 @@ TimelineRow Simulator::Sample(GameApp& app, double earned) const {
     if (auto* level = world.FindFirstObjectByType<game::LevelManager>())
         row.level = level->CurrentLevel();
     if (auto* ltv = Brevalt::SDK::LtvCollector::Instance) {
-        row.adsWatched = ltv->GetTotalRewardedAdsViewed() + ltv->GetTotalInterstitialAdsViewed();
+        row.rewardedAds = ltv->GetTotalRewardedAdsViewed();
+        row.interstitialAds = ltv->GetTotalInterstitialAdsViewed();
+        row.adsWatched = row.rewardedAds + row.interstitialAds;
         row.revenue = ltv->GetTotalRevenue();
     }
     return row;
@@ -109,36 +125,58 @@ SimSummary Simulator::Summarise(GameApp& app) const {
 
 SimSummary Simulator::Run(std::ostream* progress) {
     QuietLog quiet;
-    GameApp app(options.app);
+    auto app = std::make_unique<GameApp>(options.app);
     SimBot bot(options.bot, options.seed);
+    MilestoneTracker milestones;
     const double dt = 1.0 / options.fps;
     const double total = options.minutes * 60.0;
+    const bool sessions = options.bot == BotKind::Session;
     const auto started = std::chrono::steady_clock::now();
     auto wall = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
 
     if (options.prepare)
-        options.prepare(app);
-    app.Start();
+        options.prepare(*app);
+    app->Start();
     rows.clear();
-    double nextSample = 60, lastMoney = 0, nextProgress = 2;
+    double nextSample = 60, lastMoney = 0, nextProgress = 2, earnedTotal = 0;
+    // Play time of the sessions before the current one.
+    double playedBefore = 0;
+    double sessionLength = sessions ? bot.DrawSessionLength(options.sessionMinutes * 60) : 0;
+    int sessionCount = 1;
     bool drewProgress = false;
-    for (long long frame = 0; app.world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
-        if (app.world().quitRequested())
+    for (long long frame = 0;
+         playedBefore + app->world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
+        if (app->world().quitRequested())
             break;
-        app.Step(dt);
-        bot.Act(app);
-        const double now = app.world().time().realtimeSinceStartup;
+        app->Step(dt);
+        bot.Act(*app, playedBefore);
+        const double now = playedBefore + app->world().time().realtimeSinceStartup;
+        milestones.Observe(*app, now, bot.purchaseLog());
         if (now + 1e-9 >= nextSample) {
-            auto row = Sample(app, 0);
+            auto row = Sample(*app, 0);
             row.minute = nextSample / 60;
             row.earnedPerMinute = row.money - lastMoney + bot.TakeSpent();
+            earnedTotal += row.earnedPerMinute;
+            row.earnedTotal = earnedTotal;
             lastMoney = row.money;
             rows.push_back(row);
             nextSample += 60;
             if (options.onMinute)
-                options.onMinute(app, row);
+                options.onMinute(*app, row);
+        }
+        if (sessions && app->world().time().realtimeSinceStartup + 1e-9 >= sessionLength &&
+            now + 1e-9 < total) {
+            // The player puts the phone away; the next session opens the game afresh.
+            playedBefore = now;
+            app->Shutdown();
+            app.reset();
+            app = std::make_unique<GameApp>(options.app);
+            app->Start();
+            bot.NewSession();
+            sessionLength = bot.DrawSessionLength(options.sessionMinutes * 60);
+            ++sessionCount;
         }
         if (progress && (frame & 1023) == 0 && wall() >= nextProgress) {
             DrawProgress(*progress, now / total, wall());
@@ -150,13 +188,28 @@ SimSummary Simulator::Run(std::ostream* progress) {
         DrawProgress(*progress, 1.0, wall());
         *progress << "\n";
     }
-    SimSummary summary = Summarise(app);
+    SimSummary summary = Summarise(*app);
+    summary.simulatedSeconds += playedBefore;
     summary.wallSeconds = wall();
     summary.purchases = bot.purchases();
     summary.taps = bot.taps();
     summary.errorLines = quiet.errors;
-    app.Shutdown();
+    summary.sessions = sessionCount;
+    summary.milestones = milestones.times();
+    // Coins of the last part minute count too.
+    summary.earnedTotal = earnedTotal + (summary.money - lastMoney) + bot.TakeSpent();
+    purchaseLog = bot.purchaseLog();
+    app->Shutdown();
     return summary;
+}
+
+std::string FormatPlayTime(std::optional<double> seconds) {
+    if (!seconds)
+        return "-";
+    const long long whole = static_cast<long long>(*seconds + 0.5);
+    if (whole >= 3600)
+        return fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
 std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
@@ -179,6 +232,18 @@ std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
     out += fmt::format("purchases      {}, taps {}\n", s.purchases, s.taps);
     if (s.errorLines > 0)
         out += fmt::format("error lines    {}\n", s.errorLines);
+    out += fmt::format("earned         {} in all, {} per minute\n",
+                       game::Bank::FormatMoney(static_cast<float>(s.earnedTotal)),
+                       game::Bank::FormatMoney(static_cast<float>(s.EarnedPerMinute())));
+    out += fmt::format("ads per hour   {:.1f} rewarded, {:.1f} interstitial\n", s.RewardedPerHour(),
+                       s.InterstitialPerHour());
+    if (o.bot == BotKind::Session)
+        out += fmt::format("sessions       {} of about {:g} min\n", s.sessions, o.sessionMinutes);
+    out += "milestones     (minutes:seconds of play)\n";
+    const auto& list = MilestoneList();
+    for (size_t i = 0; i < list.size(); ++i)
+        out += fmt::format("  {:<30} {}\n", list[i].label,
+                           i < s.milestones.size() ? FormatPlayTime(s.milestones[i]) : "-");
     return out;
 }
 

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/sim/Milestones.h"
 #include "app/sim/SimBot.h"
 #include "app/sim/Timeline.h"
 
@@ -17,6 +19,8 @@ struct SimOptions {
     BotKind bot = BotKind::Greedy;
     unsigned seed = 1;
     int fps = 60;
+    // The session player's set session length; each session strays from it by the seed.
+    double sessionMinutes = 10;
     AppOptions app;  // an empty data folder means a fresh temporary one
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;
@@ -39,11 +43,20 @@ struct SimSummary {
     int purchases = 0;
     int taps = 0;
     int errorLines = 0;
+    double earnedTotal = 0;  // every coin that came in, spent or not
+    int sessions = 1;
+    MilestoneTimes milestones;
+
+    double EarnedPerMinute() const;
+    double RewardedPerHour() const;
+    double InterstitialPerHour() const;
 };
 
 // Plays the real game headless, as fast as the machine allows, with a bot for a player:
 // the same scenes, store and simulated services as a run from a script. Ads follow the
-// device profile. Samples the economy at the end of every simulated minute.
+// device profile. Samples the economy at the end of every simulated minute. The session
+// player's run quits the game at the end of each session and starts it again on the same
+// data folder, so what it resumes is what the store saved.
 class Simulator {
   public:
     explicit Simulator(SimOptions options);
@@ -52,6 +65,7 @@ class Simulator {
     // Runs to the end; progress (if any) goes to `progress` when the run takes a while.
     SimSummary Run(std::ostream* progress);
     const Timeline& timeline() const { return rows; }
+    const std::vector<Purchase>& purchases() const { return purchaseLog; }
 
   private:
     TimelineRow Sample(GameApp& app, double earned) const;
@@ -60,8 +74,11 @@ class Simulator {
     SimOptions options;
     std::filesystem::path tempData;
     Timeline rows;
+    std::vector<Purchase> purchaseLog;
 };
 
 std::string FormatSummary(const SimSummary& summary, const SimOptions& options);
+// "12:05" for 725 s; "-" for a milestone not reached.
+std::string FormatPlayTime(std::optional<double> seconds);
 
 }  // namespace app

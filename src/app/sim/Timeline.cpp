@@ -11,15 +11,6 @@ namespace app {
 
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    if (!out)
-        throw std::runtime_error(file.string() + ": cannot write the file");
-    out << text;
-    if (!out.flush())
-        throw std::runtime_error(file.string() + ": cannot write the file");
-}
-
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -106,14 +97,32 @@ std::string Axes(const Panel& p, double maxX, double maxY, const char* label) {
 
 }  // namespace
 
-void WriteTimelineCsv(const Timeline& timeline, const std::filesystem::path& file) {
+void WriteTextFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out)
+        throw std::runtime_error(file.string() + ": cannot write the file");
+    out << text;
+    if (!out.flush())
+        throw std::runtime_error(file.string() + ": cannot write the file");
+}
+
+std::string TimelineCsv(const Timeline& timeline) {
     std::string out =
-        "minute,money,earned_per_minute,income_factor,printers,level,ads_watched,revenue\n";
-    for (auto& r : timeline)
-        out += fmt::format("{:g},{:.2f},{:.2f},{:.2f},{},{},{},{:.6f}\n", r.minute, r.money,
-                           r.earnedPerMinute, r.incomeFactor, r.printers, r.level, r.adsWatched,
-                           r.revenue);
-    WriteFile(file, out);
+        "minute,money,earned_per_minute,income_factor,printers,level,ads_watched,revenue,"
+        "earned_total,rewarded_ads,interstitial_ads,rewarded_per_hour,interstitial_per_hour\n";
+    for (auto& r : timeline) {
+        const double hours = r.minute / 60;
+        out += fmt::format("{:g},{:.2f},{:.2f},{:.2f},{},{},{},{:.6f},{:.2f},{},{},{:.2f},{:.2f}\n",
+                           r.minute, r.money, r.earnedPerMinute, r.incomeFactor, r.printers,
+                           r.level, r.adsWatched, r.revenue, r.earnedTotal, r.rewardedAds,
+                           r.interstitialAds, hours > 0 ? r.rewardedAds / hours : 0.0,
+                           hours > 0 ? r.interstitialAds / hours : 0.0);
+    }
+    return out;
+}
+
+void WriteTimelineCsv(const Timeline& timeline, const std::filesystem::path& file) {
+    WriteTextFile(file, TimelineCsv(timeline));
 }
 
 std::string TimelineSvg(const Timeline& timeline, const std::string& title) {
@@ -166,7 +175,7 @@ std::string TimelineSvg(const Timeline& timeline, const std::string& title) {
 
 void WriteTimelineSvg(const Timeline& timeline, const std::filesystem::path& file,
                       const std::string& title) {
-    WriteFile(file, TimelineSvg(timeline, title));
+    WriteTextFile(file, TimelineSvg(timeline, title));
 }
 
 }  // namespace app

@@ -42,7 +42,7 @@ engine::Routine DoubleIncomeButton::ClearClickLater() {
 }
 
 void DoubleIncomeButton::StartDouble() {
-    timeValue = DefaultTime;
+    timeValue = boostSeconds;
     timerToSave = 0;
     Vaultkeep::SetInt(KeyIsDouble, 1);
     SaveDoubleTimer();

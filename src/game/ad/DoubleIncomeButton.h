@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class Button;
@@ -15,15 +16,14 @@ namespace game {
 
 class Bank;
 
-// The double-income boost, bought with a rewarded ad: 180 s in which the bank doubles every
-// note and tap. The time left counts down in real time while the game scene runs, shows as
-// mm:ss, and is saved every 5 s ("IsDouble" = 1 and "IsDoubleTimer"), so a restart resumes
-// it with at most 5 s given back (300 s when the time is missing). A click marks a request
+// The double-income boost, bought with a rewarded ad: `boostSeconds` (180 as shipped) in which the
+// bank doubles every note and tap. The time left counts down in real time while the game scene
+// runs, shows as mm:ss, and is saved every 5 s ("IsDouble" = 1 and "IsDoubleTimer"), so a restart
+// resumes it with at most 5 s given back (300 s when the time is missing). A click marks a request
 // as pending (`isClick`) for 60 s of game time, which holds the reward window back.
 class DoubleIncomeButton : public engine::Component {
   public:
     static constexpr float SaveInterval = 5;
-    static constexpr float DefaultTime = 180;
     static constexpr float FallbackTime = 300;
     static constexpr float ClickPendingTime = 60;
     static constexpr const char* KeyIsDouble = "IsDouble";
@@ -34,6 +34,8 @@ class DoubleIncomeButton : public engine::Component {
     engine::Text* txt = nullptr;
     engine::Button* thisButton = nullptr;
     engine::GameObject* adIcon = nullptr;
+    // The length of one boost.
+    float boostSeconds = EconomyTuning::Shipped().boostSeconds;
 
     // Read by the reward window: the boost runs / a request is pending.
     bool isDouble = false;

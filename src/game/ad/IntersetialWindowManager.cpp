@@ -16,7 +16,7 @@ void IntersetialWindowManager::Start() {
 }
 
 engine::Routine IntersetialWindowManager::FirstOffer() {
-    co_await engine::WaitForSecondsRealtime(FirstOfferDelay);
+    co_await engine::WaitForSecondsRealtime(tuning.firstOfferDelay);
     if (doubleIncome && doubleIncome->isDouble) {
         StartAgainCounter();
         co_return;
@@ -34,7 +34,7 @@ void IntersetialWindowManager::StartAgainCounter() {
 }
 
 engine::Routine IntersetialWindowManager::RepeatCounter() {
-    co_await engine::WaitForSecondsRealtime(RepeatDelay);
+    co_await engine::WaitForSecondsRealtime(tuning.repeatDelay);
     repeatCounter = 0;
     if (doubleIncome && (doubleIncome->isDouble || doubleIncome->isClick)) {
         StartAgainCounter();
@@ -45,7 +45,7 @@ engine::Routine IntersetialWindowManager::RepeatCounter() {
 
 void IntersetialWindowManager::Offer(float showTime) {
     const int32_t level = levelManager ? levelManager->CurrentLevel() : 1;
-    price = static_cast<float>(level) * RewardPerLevel;
+    price = static_cast<float>(level) * tuning.rewardPerLevel;
     if (moneyText)
         moneyText->text = std::string("$").append(FormatMoney(price));
     if (panel)

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class GameObject;
@@ -18,20 +19,18 @@ class Bank;
 class DoubleIncomeButton;
 class LevelManager;
 
-// The reward window: 25 s (real time) after the scene starts, and 150 s after each
-// dismissal, it offers 2500 x the current level, paid when the player watches a rewarded
-// ad. While it is open the level countdown stands still. It is never offered while the
-// double-income boost runs or a boost request is pending: a pending request at the first
-// offer ends all offers for the scene; at a repeat it waits another 150 s. The panel is
-// scaled to zero (and inactive) while closed.
+// The reward window: `firstOfferDelay` (real time) after the scene starts, and
+// `repeatDelay` after each dismissal, it offers `rewardPerLevel` x the current level (as
+// shipped 25 s, 150 s and 2500), paid when the player watches a rewarded ad. While it is
+// open the level countdown stands still. It is never offered while the double-income boost
+// runs or a boost request is pending: a pending request at the first offer ends all offers
+// for the scene; at a repeat it waits the repeat delay again. The panel is scaled to zero
+// (and inactive) while closed.
 class IntersetialWindowManager : public engine::Component {
   public:
-    static constexpr float FirstOfferDelay = 25;
-    static constexpr float RepeatDelay = 150;
     static constexpr float FirstShowTime = 0.35f;
     static constexpr float RepeatShowTime = 0.5f;
     static constexpr float HideTime = 0.5f;
-    static constexpr float RewardPerLevel = 2500;
     static constexpr float OpenScale = 1.1f;
     static constexpr const char* AD_REASON = "interstitial_window";
 
@@ -40,6 +39,7 @@ class IntersetialWindowManager : public engine::Component {
     engine::GameObject* panel = nullptr;
     engine::Text* moneyText = nullptr;
     DoubleIncomeButton* doubleIncome = nullptr;
+    RewardWindowTuning tuning = EconomyTuning::Shipped().rewardWindow;
     // The reward on offer.
     float price = 0;
 

@@ -64,21 +64,11 @@ void Bank::SaveAndUpdate() {
 }
 
 float Bank::IncomeStep(float current) {
-    if (current < 2)
-        return 1.0f;
-    if (current < 5)
-        return 0.5f;
-    if (current < 10)
-        return 0.2f;
-    if (current < 20)
-        return 0.1f;
-    if (current < 50)
-        return 0.05f;
-    return 0.01f;
+    return EconomyTuning::Shipped().incomeSteps.StepBelow(current);
 }
 
 void Bank::UpgradeIncome() {
-    income = SnapToThousandth(income + IncomeStep(income));
+    income = SnapToThousandth(income + incomeSteps.StepBelow(income));
     Vaultkeep::SetFloat(INCOME_KEY, income);
     Vaultkeep::Save();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class Text;
@@ -28,6 +29,8 @@ class Bank : public engine::Component {
     bool isDouble = false;
     ButtonsManager* buttonsManager = nullptr;
     float income = 1;
+    // How `UpgradeIncome` raises `income`.
+    StepTable incomeSteps = EconomyTuning::Shipped().incomeSteps;
 
     bool CheckMoney(float price) const { return money >= price; }
     void Pay(float price);
@@ -41,6 +44,7 @@ class Bank : public engine::Component {
     // Raises income by its step; refreshes neither the balance text nor the buttons.
     void UpgradeIncome();
 
+    // The step of the shipped income table.
     static float IncomeStep(float income);
     static std::string FormatMoney(float value);
 

@@ -23,14 +23,6 @@ using vaultkeep::Vaultkeep;
 
 constexpr int32_t FIRST_LEVEL = 1;
 
-struct LengthBand {
-    int32_t lastLevel;
-    float seconds;
-};
-// Level lengths by the last level of each band; beyond the table every level is 1200 s.
-constexpr LengthBand LEVEL_LENGTHS[] = {{3, 60},   {5, 180},  {10, 300}, {20, 420}, {30, 480},
-                                        {40, 600}, {50, 720}, {60, 900}, {70, 1020}};
-constexpr float LONGEST_LEVEL = 1200;
 // Levels of 0 or less fall outside the table's first two bands.
 constexpr float NON_POSITIVE_LEVEL = 300;
 
@@ -40,13 +32,10 @@ std::string LevelName(int32_t level) {
 
 }  // namespace
 
-float LevelManager::GetLevelDuration(int32_t level) {
+float LevelManager::GetLevelDuration(int32_t level, const LevelTuning& lengths) {
     if (level <= 0)
         return NON_POSITIVE_LEVEL;
-    for (const auto& band : LEVEL_LENGTHS)
-        if (level <= band.lastLevel)
-            return band.seconds;
-    return LONGEST_LEVEL;
+    return lengths.Duration(level);
 }
 
 void LevelManager::Start() {
@@ -78,7 +67,7 @@ void LevelManager::OnApplicationQuit() {
 
 void LevelManager::InitializeLevel(int32_t level, float startRemaining) {
     currentLevel = level;
-    currentLevelDuration = GetLevelDuration(level);
+    currentLevelDuration = GetLevelDuration(level, levelLengths);
     remainingTime = std::clamp(startRemaining, 0.0f, currentLevelDuration);
     if (levelText)
         levelText->text = fmt::format("LEVEL {}", currentLevel);
@@ -90,7 +79,7 @@ void LevelManager::NextLevel() {
     if (currentLevel < std::numeric_limits<int32_t>::max())
         ++currentLevel;
     BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
-    InitializeLevel(currentLevel, GetLevelDuration(currentLevel));
+    InitializeLevel(currentLevel, GetLevelDuration(currentLevel, levelLengths));
     SaveProgress();
 }
 
@@ -113,15 +102,16 @@ void LevelManager::LoadProgress() {
     if (!Vaultkeep::HasKey(LevelKey, vaultkeep::KeyEx::kInt) ||
         !Vaultkeep::HasKey(TimeKey, vaultkeep::KeyEx::kFloat)) {
         currentLevel = FIRST_LEVEL;
-        remainingTime = GetLevelDuration(FIRST_LEVEL);
+        remainingTime = GetLevelDuration(FIRST_LEVEL, levelLengths);
         BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
         return;
     }
     currentLevel = std::max(Vaultkeep::GetInt(LevelKey, FIRST_LEVEL), FIRST_LEVEL);
-    const float stored = Vaultkeep::GetFloat(TimeKey, GetLevelDuration(FIRST_LEVEL));
+    const float stored = Vaultkeep::GetFloat(TimeKey, GetLevelDuration(FIRST_LEVEL, levelLengths));
     // A NaN would pass the clamp and never count down: the level would never end.
-    remainingTime = std::isnan(stored) ? GetLevelDuration(currentLevel)
-                                       : std::clamp(stored, 0.0f, GetLevelDuration(currentLevel));
+    remainingTime = std::isnan(stored)
+                        ? GetLevelDuration(currentLevel, levelLengths)
+                        : std::clamp(stored, 0.0f, GetLevelDuration(currentLevel, levelLengths));
 }
 
 float LevelManager::Progress() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class Slider;
@@ -12,7 +13,8 @@ class Text;
 namespace game {
 
 // The level timer of the game scene. Each level is a real-time countdown whose length
-// grows with the level number (60 s for levels 1-3 up to 1200 s from level 71 on); it
+// grows with the level number (as shipped, 60 s for levels 1-3 up to 1200 s from level 71
+// on); it
 // stands still while `isPause` is set (the reward window). When it runs out the level's
 // completion is reported (its lifetime-value event, or the plain completion event when it
 // has none), the next level starts full, is reported and is saved. Level and remaining
@@ -28,8 +30,11 @@ class LevelManager : public engine::Component {
     engine::Text* levelText = nullptr;      // optional
     // Set and cleared by the reward window.
     bool isPause = false;
+    LevelTuning levelLengths = EconomyTuning::Shipped().levels;
 
-    static float GetLevelDuration(int32_t level);
+    // The length of `level` by `lengths` (the shipped table by default).
+    static float GetLevelDuration(int32_t level,
+                                  const LevelTuning& lengths = EconomyTuning::Shipped().levels);
 
     void InitializeLevel(int32_t level, float startRemaining);
     void NextLevel();

@@ -5,14 +5,8 @@
 
 namespace game {
 
-namespace {
-constexpr PriceBand BANDS[] = {{50, 10},    {250, 50},     {750, 100},
-                               {2500, 500}, {10000, 1000}, {25000, 2500}};
-constexpr float FINAL_STEP = 5000;
-}  // namespace
-
 float AddPrinterButton::PriceStep(float price) {
-    return PriceStepFrom(BANDS, FINAL_STEP, price);
+    return EconomyTuning::Shipped().addPrinter.priceSteps.StepBelow(price);
 }
 
 void AddPrinterButton::ApplyUpgrade() {

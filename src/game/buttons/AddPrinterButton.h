@@ -11,16 +11,15 @@ class PrintersManager;
 class AddPrinterButton : public UpgradeButton {
   public:
     static constexpr const char* PRICE_KEY = "AddPrinterPrice";
-    static constexpr float DEFAULT_PRICE = 10;
 
     PrintersManager* printersManager = nullptr;
 
-    AddPrinterButton() : UpgradeButton(DEFAULT_PRICE) {}
+    AddPrinterButton() : UpgradeButton(EconomyTuning::Shipped().addPrinter) {}
     const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
     static float PriceStep(float price);
 
   protected:
-    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

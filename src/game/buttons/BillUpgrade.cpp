@@ -9,8 +9,6 @@
 namespace game {
 
 namespace {
-constexpr PriceBand BANDS[] = {{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}};
-constexpr float FINAL_STEP = 7500;
 
 bool IsActivePrinter(const PrinterManager* p) {
     return p && p->gameObject()->activeSelf();
@@ -18,7 +16,7 @@ bool IsActivePrinter(const PrinterManager* p) {
 }  // namespace
 
 float BillUpgrade::PriceStep(float price) {
-    return PriceStepFrom(BANDS, FINAL_STEP, price);
+    return EconomyTuning::Shipped().bill.priceSteps.StepBelow(price);
 }
 
 void BillUpgrade::ApplyUpgrade() {
@@ -31,7 +29,7 @@ bool BillUpgrade::IsEnabled() const {
     if (!bank || !bank->CheckMoney(price))
         return false;
     for (auto* printer : printerManagers)
-        if (IsActivePrinter(printer) && printer->value < PrinterManager::MAX_VALUE)
+        if (IsActivePrinter(printer) && printer->value < printer->maxValue)
             return true;
     return false;
 }
@@ -52,7 +50,7 @@ bool BillUpgrade::IsMaxReached() const {
     if (!printersManager || printersManager->printersCount < printersManager->AddLimit())
         return false;
     for (auto* printer : printerManagers)
-        if (printer && printer->value < PrinterManager::MAX_VALUE)
+        if (printer && printer->value < printer->maxValue)
             return false;
     return true;
 }

@@ -5,13 +5,8 @@
 
 namespace game {
 
-namespace {
-constexpr PriceBand BANDS[] = {{50, 10}, {250, 50}, {750, 150}, {2500, 500}, {10000, 2000}};
-constexpr float FINAL_STEP = 3000;
-}  // namespace
-
 float IncomeButton::PriceStep(float price) {
-    return PriceStepFrom(BANDS, FINAL_STEP, price);
+    return EconomyTuning::Shipped().income.priceSteps.StepBelow(price);
 }
 
 void IncomeButton::ApplyUpgrade() {

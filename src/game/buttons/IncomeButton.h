@@ -9,14 +9,13 @@ namespace game {
 class IncomeButton : public UpgradeButton {
   public:
     static constexpr const char* PRICE_KEY = "IncomePrice__";
-    static constexpr float DEFAULT_PRICE = 5;
 
-    IncomeButton() : UpgradeButton(DEFAULT_PRICE) {}
+    IncomeButton() : UpgradeButton(EconomyTuning::Shipped().income) {}
     const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
     static float PriceStep(float price);
 
   protected:
-    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

@@ -5,14 +5,8 @@
 
 namespace game {
 
-namespace {
-constexpr PriceBand BANDS[] = {{100, 30},   {250, 120},    {750, 300},
-                               {2500, 600}, {10000, 2500}, {20000, 4000}};
-constexpr float FINAL_STEP = 7500;
-}  // namespace
-
 float MergeButton::PriceStep(float price) {
-    return PriceStepFrom(BANDS, FINAL_STEP, price);
+    return EconomyTuning::Shipped().merge.priceSteps.StepBelow(price);
 }
 
 void MergeButton::ApplyUpgrade() {

@@ -11,16 +11,15 @@ class PrintersManager;
 class MergeButton : public UpgradeButton {
   public:
     static constexpr const char* PRICE_KEY = "MergePrice";
-    static constexpr float DEFAULT_PRICE = 30;
 
     PrintersManager* printersManager = nullptr;
 
-    MergeButton() : UpgradeButton(DEFAULT_PRICE) {}
+    MergeButton() : UpgradeButton(EconomyTuning::Shipped().merge) {}
     const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
     static float PriceStep(float price);
 
   protected:
-    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     bool IsMaxReached() const override;

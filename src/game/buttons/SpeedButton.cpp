@@ -9,8 +9,6 @@
 namespace game {
 
 namespace {
-constexpr PriceBand BANDS[] = {{100, 25}, {500, 50}, {2500, 350}, {10000, 1000}, {20000, 2500}};
-constexpr float FINAL_STEP = 5000;
 
 bool IsActivePrinter(const PrinterManager* p) {
     return p && p->gameObject()->activeSelf();
@@ -18,7 +16,7 @@ bool IsActivePrinter(const PrinterManager* p) {
 }  // namespace
 
 float SpeedButton::PriceStep(float price) {
-    return PriceStepFrom(BANDS, FINAL_STEP, price);
+    return EconomyTuning::Shipped().speed.priceSteps.StepBelow(price);
 }
 
 void SpeedButton::ApplyUpgrade() {

@@ -14,18 +14,17 @@ class PrintersManager;
 class SpeedButton : public UpgradeButton {
   public:
     static constexpr const char* PRICE_KEY = "SpeedPrice";
-    static constexpr float DEFAULT_PRICE = 15;
 
     PrintersManager* printersManager = nullptr;
     // Every printer of the row, active or not; a printer is active when its object is.
     std::vector<PrinterManager*> printerManagers;
 
-    SpeedButton() : UpgradeButton(DEFAULT_PRICE) {}
+    SpeedButton() : UpgradeButton(EconomyTuning::Shipped().speed) {}
     const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
     static float PriceStep(float price);
 
   protected:
-    float NextPriceStep(float oldPrice) const override { return PriceStep(oldPrice); }
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

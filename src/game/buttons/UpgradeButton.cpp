@@ -78,7 +78,7 @@ void UpgradeButton::UpgradeAction() {
         vibrationManager->Vibrate();
     if (bank)
         bank->Pay(price);
-    price += NextPriceStep(price);
+    price += priceSteps.StepBelow(price);
     ApplyUpgrade();
     Vaultkeep::SetFloat(PriceKey(), price);
     Vaultkeep::Save();

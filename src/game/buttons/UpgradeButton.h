@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class Button;
@@ -34,6 +35,8 @@ class UpgradeButton : public engine::Component {
     engine::Button* button = nullptr;
     engine::GameObject* full = nullptr;
     float price;
+    // The price rises by the step of the band the old price falls in.
+    StepTable priceSteps;
     bool isMax = false;
     VibrationManager* vibrationManager = nullptr;
     TapMoney* tapMoney = nullptr;
@@ -49,9 +52,9 @@ class UpgradeButton : public engine::Component {
     virtual const char* PriceKey() const = 0;
 
   protected:
-    explicit UpgradeButton(float defaultPrice) : price(defaultPrice) {}
+    explicit UpgradeButton(const UpgradeTuning& tuning)
+        : price(tuning.startPrice), priceSteps(tuning.priceSteps) {}
 
-    virtual float NextPriceStep(float oldPrice) const = 0;
     virtual void ApplyUpgrade() = 0;
     virtual bool IsEnabled() const = 0;
     virtual std::string Information() const { return {}; }
@@ -63,20 +66,5 @@ class UpgradeButton : public engine::Component {
     int pointerUpListener = 0;
     int clickListener = 0;
 };
-
-// One row of a price-step table: prices strictly below `below` rise by `step`.
-struct PriceBand {
-    float below;
-    float step;
-};
-
-// The step of the first band whose bound lies above `price`; `finalStep` above them all.
-template <size_t N>
-float PriceStepFrom(const PriceBand (&bands)[N], float finalStep, float price) {
-    for (const auto& band : bands)
-        if (price < band.below)
-            return band.step;
-    return finalStep;
-}
 
 }  // namespace game

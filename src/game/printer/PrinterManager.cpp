@@ -70,7 +70,7 @@ void PrinterManager::Awake() {
     // A damaged interval would print a note every frame; the scene's interval is kept then.
     if (std::isfinite(storedTimer) && storedTimer > 0)
         timer = storedTimer;
-    value = std::clamp(Vaultkeep::GetInt(ValueKey(), value), 1, MAX_VALUE);
+    value = std::clamp(Vaultkeep::GetInt(ValueKey(), value), 1, maxValue);
     if (conveyorBelt)
         conveyorBelt->ChangeSpeed(timer);
     if (txt)
@@ -98,19 +98,12 @@ engine::Routine PrinterManager::PrintLoop() {
 }
 
 float PrinterManager::SpeedStep(float interval) {
-    if (interval > 3)
-        return 1.5f;
-    if (interval > 2)
-        return 1.0f;
-    if (interval > 1.5f)
-        return 0.1f;
-    if (interval > 1)
-        return 0.05f;
-    return 0.01f;
+    return EconomyTuning::Shipped().printSpeed.StepAbove(interval);
 }
 
 void PrinterManager::UpgradeTime() {
-    timer = std::max(SnapToThousandth(timer - SpeedStep(timer)), MIN_TIMER);
+    timer =
+        std::max(SnapToThousandth(timer - speedTuning.StepAbove(timer)), speedTuning.minInterval);
     if (conveyorBelt)
         conveyorBelt->ChangeSpeed(timer);
     Vaultkeep::SetFloat(TimerKey(), timer);
@@ -118,7 +111,7 @@ void PrinterManager::UpgradeTime() {
 }
 
 void PrinterManager::UpgradePrice() {
-    if (value >= MAX_VALUE)
+    if (value >= maxValue)
         return;
     ChangeValue(value + 1);
 }

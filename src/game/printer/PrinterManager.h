@@ -8,6 +8,7 @@
 #include "engine/Prefab.h"
 #include "engine/Rendering.h"
 #include "engine/Routine.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +30,7 @@ class ConveyorBelt;
 // lives as long as the printer.
 class PrinterManager : public engine::Component {
   public:
-    static constexpr float MIN_TIMER = 0.5f;
+    // The highest denomination a note has a face and a look for.
     static constexpr int32_t MAX_VALUE = 10;
     static constexpr size_t PATH_LENGTH = 7;
 
@@ -51,19 +52,23 @@ class PrinterManager : public engine::Component {
     bool isYFromOther = false;
     PrinterManager* printerManager = nullptr;
     Bank* bank = nullptr;
+    // How speed upgrades cut the interval, and the top denomination (at most MAX_VALUE).
+    SpeedTuning speedTuning = EconomyTuning::Shipped().printSpeed;
+    int32_t maxValue = EconomyTuning::Shipped().maxDenomination;
 
     // Starts the print loop unless it already runs; the first note is printed at once.
     void StartWorking();
     bool IsWorking() const { return printLoop != 0; }
-    bool CheckSpeed() const { return timer > MIN_TIMER; }
+    bool CheckSpeed() const { return timer > speedTuning.minInterval; }
     void UpgradeTime();
-    // One denomination up, to at most 10.
+    // One denomination up, to at most `maxValue`.
     void UpgradePrice();
     void ChangeValue(int32_t newValue);
     void ResetPrinter(int32_t newValue);
     void SetMaterial();
 
-    // How much one speed upgrade takes off an interval (before the 0.5 floor).
+    // How much one speed upgrade takes off an interval (before the floor), by the shipped
+    // table.
     static float SpeedStep(float interval);
     std::string TimerKey() const { return id + "Timer"; }
     std::string ValueKey() const { return id + "Value"; }

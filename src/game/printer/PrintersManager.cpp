@@ -12,7 +12,6 @@ using vaultkeep::Vaultkeep;
 
 namespace {
 
-constexpr int32_t FULL_VALUE = 10;
 constexpr int32_t FIRST_SHARED_VIEW = 5;
 constexpr int32_t PRINTERS_PER_SHARED_VIEW = 5;
 
@@ -23,13 +22,13 @@ struct MergePlan {
 };
 
 template <class IsActiveFn, class ValueFn>
-MergePlan PlanMerge(int slotCount, IsActiveFn isActive, ValueFn valueOf) {
+MergePlan PlanMerge(int slotCount, int32_t fullValue, IsActiveFn isActive, ValueFn valueOf) {
     MergePlan plan;
     for (int i = 0; i < slotCount; ++i) {
         if (!isActive(i))
             continue;
         const int32_t v = valueOf(i);
-        if (v > FULL_VALUE - 1)
+        if (v >= fullValue)
             continue;
         plan.slots.push_back(i);
         plan.pool += v;
@@ -63,15 +62,15 @@ bool PrintersManager::IsActive(int index) const {
 
 int32_t PrintersManager::GetVal(int index) const {
     const PrinterManager* printer = PrinterAt(index);
-    return printer ? std::clamp(printer->value, 0, FULL_VALUE) : 0;
+    return printer ? std::clamp(printer->value, 0, fullValue) : 0;
 }
 
 void PrintersManager::SetVal(int index, int32_t targetValue) {
     PrinterManager* printer = PrinterAt(index);
     if (!printer)
         return;
-    const int32_t target = std::clamp(targetValue, 0, FULL_VALUE);
-    if (std::clamp(printer->value, 0, FULL_VALUE) < target)
+    const int32_t target = std::clamp(targetValue, 0, fullValue);
+    if (std::clamp(printer->value, 0, fullValue) < target)
         printer->ChangeValue(target);
     else
         printer->ResetPrinter(target);
@@ -134,7 +133,7 @@ bool PrintersManager::CanMerge() const {
         wasValue[i] = wasActive[i] ? GetVal(i) : 0;
     }
     const MergePlan plan = PlanMerge(
-        n, [&](int i) { return static_cast<bool>(wasActive[i]); },
+        n, fullValue, [&](int i) { return static_cast<bool>(wasActive[i]); },
         [&](int i) { return wasValue[i]; });
     if (plan.slots.empty())
         return false;
@@ -144,7 +143,7 @@ bool PrintersManager::CanMerge() const {
     int32_t pool = plan.pool;
     for (int slot : plan.slots) {
         if (pool >= 1) {
-            values[slot] = std::min(pool, FULL_VALUE);
+            values[slot] = std::min(pool, fullValue);
             pool -= values[slot];
         } else {
             active[slot] = false;
@@ -166,11 +165,12 @@ bool PrintersManager::CanMerge() const {
 
 void PrintersManager::MergePrinter() {
     const MergePlan plan = PlanMerge(
-        SlotCount(), [this](int i) { return IsActive(i); }, [this](int i) { return GetVal(i); });
+        SlotCount(), fullValue, [this](int i) { return IsActive(i); },
+        [this](int i) { return GetVal(i); });
     int32_t pool = plan.pool;
     for (int slot : plan.slots) {
         if (pool >= 1) {
-            const int32_t share = std::min(pool, FULL_VALUE);
+            const int32_t share = std::min(pool, fullValue);
             SetVal(slot, share);
             pool -= share;
         } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/EconomyTuning.h"
 
 namespace engine {
 class GameObject;
@@ -15,9 +16,9 @@ class PrinterManager;
 
 // The row of printer slots. The active slots are always the first `printersCount`, saved
 // under "Printers"; adding activates the next one (at most min(slots, 50)), merging pools
-// the denominations of every printer below 10 and repacks them ten per printer into the
-// lowest of those slots, closing the rest. The view camera follows the count. Missing
-// slots (null entries) and slots without a printer are skipped.
+// the denominations of every printer below the top one (`fullValue`, 10 as shipped) and
+// repacks them `fullValue` per printer into the lowest of those slots, closing the rest. The view
+// camera follows the count. Missing slots (null entries) and slots without a printer are skipped.
 class PrintersManager : public engine::Component {
   public:
     static constexpr const char* PRINTERS_KEY = "Printers";
@@ -28,6 +29,7 @@ class PrintersManager : public engine::Component {
     int32_t printersCount = 1;
     // Fourteen views: index 0 for one printer up to 13 for 46 or more.
     std::vector<engine::GameObject*> cams;
+    int32_t fullValue = EconomyTuning::Shipped().maxDenomination;
 
     bool IsActive(int index) const;
     int32_t GetVal(int index) const;

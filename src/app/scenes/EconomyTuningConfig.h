@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/config/ConfigFile.h"
+#include "game/EconomyTuning.h"
+
+namespace app {
+
+// Reads the economy file (config/economy.json) into the game's tuning record. Every field
+// is optional and takes the shipped value when absent; a field of the wrong type, out of
+// range or unknown fails with a ConfigError naming the file and the field. config/README.md
+// lists the fields.
+class EconomyTuningConfig {
+  public:
+    static game::EconomyTuning Read(const ConfigFile& file);
+};
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+// One row of a step table: values below `bound` (or above it, for the print interval)
+// move by `step`.
+struct StepBand {
+    float bound;
+    float step;
+};
+
+// A banded step: the first band whose bound lies above the value gives the step, and
+// `finalStep` applies beyond every band.
+struct StepTable {
+    std::vector<StepBand> bands;
+    float finalStep = 0;
+
+    float StepBelow(float value) const;
+};
+
+// The interval cut of a speed upgrade: the first band whose bound lies below the interval
+// gives the cut, `finalStep` applies at or under every bound; no interval goes below
+// `minInterval`.
+struct SpeedTuning {
+    std::vector<StepBand> bands{{3, 1.5f}, {2, 1.0f}, {1.5f, 0.1f}, {1, 0.05f}};
+    float finalStep = 0.01f;
+    float minInterval = 0.5f;
+
+    float StepAbove(float interval) const;
+};
+
+struct UpgradeTuning {
+    float startPrice;
+    StepTable priceSteps;
+};
+
+// Level lengths by the last level of each band; beyond the table every level lasts
+// `longest` seconds.
+struct LevelLength {
+    int32_t lastLevel;
+    float seconds;
+};
+
+struct LevelTuning {
+    std::vector<LevelLength> lengths{{3, 60},   {5, 180},  {10, 300}, {20, 420}, {30, 480},
+                                     {40, 600}, {50, 720}, {60, 900}, {70, 1020}};
+    float longest = 1200;
+
+    float Duration(int32_t level) const;
+};
+
+struct RewardWindowTuning {
+    float rewardPerLevel = 2500;
+    float firstOfferDelay = 25;  // real seconds after the game scene starts
+    float repeatDelay = 150;     // real seconds after each dismissal
+};
+
+// Every tuning number of the printer economy in one plain record. Scene assembly hands
+// the parts of it to the game's components; the member defaults are the shipped tuning.
+struct EconomyTuning {
+    float startingMoney = 0;
+    float printInterval = 4;  // of a first-run printer, before its "Timer" is saved
+
+    UpgradeTuning addPrinter{
+        10, {{{50, 10}, {250, 50}, {750, 100}, {2500, 500}, {10000, 1000}, {25000, 2500}}, 5000}};
+    UpgradeTuning merge{
+        30, {{{100, 30}, {250, 120}, {750, 300}, {2500, 600}, {10000, 2500}, {20000, 4000}}, 7500}};
+    UpgradeTuning speed{15,
+                        {{{100, 25}, {500, 50}, {2500, 350}, {10000, 1000}, {20000, 2500}}, 5000}};
+    UpgradeTuning bill{50, {{{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}}, 7500}};
+    UpgradeTuning income{5, {{{50, 10}, {250, 50}, {750, 150}, {2500, 500}, {10000, 2000}}, 3000}};
+
+    SpeedTuning printSpeed;
+    // The top denomination: bill upgrades stop there and a merge packs that much per printer.
+    int32_t maxDenomination = 10;
+    StepTable incomeSteps{{{2, 1.0f}, {5, 0.5f}, {10, 0.2f}, {20, 0.1f}, {50, 0.05f}}, 0.01f};
+    LevelTuning levels;
+    RewardWindowTuning rewardWindow;
+    float boostSeconds = 180;
+
+    // The shipped tuning, shared by components that were not handed another.
+    static const EconomyTuning& Shipped();
+};
+
+}  // namespace game
