@@ -15,7 +15,8 @@ hold S or a save that step made after it:
   * money: at least S's, less only the price of the purchase the next step makes (a press
     runs no frame, so nothing is earned during it);
   * across kills, the same fields and the total play time ("TimeFinishedLevel") never
-    go back.
+    go back, nor does the level's progress (a higher level, or the same one with no more
+    time left than before).
 
 A purchase pays first and saves its upgrade after: a kill between the two leaves the money
 paid and the price not yet raised. The storm counts those as torn purchases, apart from
@@ -85,8 +86,11 @@ class Storm:
                 steps.append("tap")
             elif roll < 0.85:
                 steps.append("press " + self.rng.choice(list(BUTTONS)))
-            else:
+            elif roll < 0.95:
                 steps.append("frames %d" % self.rng.randint(1, 6))
+            else:
+                # The level's remaining time is saved only here (and at level changes and quit).
+                steps.append("pause\nresume")
         return steps
 
     @staticmethod
@@ -102,6 +106,8 @@ class Storm:
 
     def stored(self):
         """The stored rows by name, or None when the image does not load cleanly."""
+        if not os.path.isdir(self.data):
+            return {}, ""  # killed before the first run made its data folder
         done = subprocess.run([self.args.tool, "--data-dir", self.data, "--product",
                                self.args.product, "dump"], cwd=ROOT, capture_output=True)
         if done.returncode != 0:
@@ -153,6 +159,7 @@ class Storm:
         for name, default in self.defaults.items():
             out[name] = rows.get(name, default)
         out["flo$TimeFinishedLevel"] = rows.get("flo$TimeFinishedLevel", 0.0)
+        out["flo$RemainingTime"] = rows.get("flo$RemainingTime")
         return out
 
     # ------------------------------------------------------------------ the checks
@@ -195,8 +202,15 @@ class Storm:
     def check_against_previous(self, stored, label):
         if self.previous is None:
             return
+        was = (self.previous["int$CurrentLevel"], self.previous["flo$RemainingTime"])
+        now = (stored["int$CurrentLevel"], stored["flo$RemainingTime"])
+        # A lower level is reported with the other fields below.
+        if was[1] is not None and now[0] == was[0] and (now[1] is None or
+                                                        f32(now[1]) > f32(was[1])):
+            self.loss(label, "level progress went back from level %s with %r s left to level %s "
+                      "with %r s left" % (was + now))
         for name, before in self.previous.items():
-            if name == "flo$Money":
+            if name in ("flo$Money", "flo$RemainingTime"):
                 continue
             if self.behind(name, stored[name], before):
                 self.loss(label, "%s went back from %r to %r since the previous kill" %
@@ -256,13 +270,19 @@ class Storm:
                 done = subprocess.run(command, cwd=ROOT, stdout=out, stderr=subprocess.DEVNULL,
                                       env=self.traced_environment())
                 killed = done.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL)
+                if not killed:
+                    # Runs differ in length: aim below what this one made.
+                    self.calls[syscall] = max(1, when - 1)
             else:
-                delay = self.rng.uniform(0, self.run_seconds * 1.2)
+                delay = self.rng.uniform(0, self.run_seconds)
                 how = "after %.3f s" % delay
+                started = time.monotonic()
                 game = subprocess.Popen(command, cwd=ROOT, stdout=out, stderr=subprocess.DEVNULL)
                 try:
                     game.wait(timeout=delay)
                     killed = False
+                    # The machine's load changes how long a run takes: follow it.
+                    self.run_seconds = 0.5 * (self.run_seconds + time.monotonic() - started)
                 except subprocess.TimeoutExpired:
                     game.send_signal(signal.SIGKILL)
                     game.wait()

@@ -16,7 +16,9 @@ namespace app {
 // Runs the game from the loading scene on, one script command per line, in frames of
 // a fixed real duration, and writes JSON lines: log lines, service calls and
 // notifications, answers to `state` and `prefs`, and an error line for a script line
-// that cannot run (exit status 2). The end of the script quits as `quit` does.
+// that cannot run (exit status 2). The end of the script quits as `quit` does. Each line is
+// written through as it is made, and the script is read a line at a time as it runs, so a
+// driver on a pipe can wait for an answer before it sends the next command.
 // The window front end drives the same runner: it replaces how a frame runs and stops the
 // run when its window closes.
 class HeadlessRunner {

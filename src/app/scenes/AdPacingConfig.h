@@ -12,7 +12,7 @@ namespace app {
 
 // The scene's ad pacing content, section "ads" of config/scene.json: the ads switch's
 // thresholds, the ad brackets with their parameter records, and the ad managers' settings.
-// Every field is optional; config/README.md lists the defaults. Parameter records may be
+// Every field is optional and defaults to the value below. Parameter records may be
 // named in "adParameters" and referred to by name from several brackets, which then share
 // the very same record. Malformed fields fail with a ConfigError naming the file and the
 // field.

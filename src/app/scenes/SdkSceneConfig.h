@@ -9,7 +9,7 @@ namespace app {
 // The SDK's scene content, sections "startup" and "events" of config/scene.json: which
 // start-up components the loading scene has, the connectivity watchdog's timing and its
 // offline panel, the simulated consent form's texts, and which services the event fan-out
-// reports to. Every field is optional; config/README.md lists the defaults. Malformed
+// reports to. Every field is optional and defaults to the value below. Malformed
 // fields fail with a ConfigError naming the file and the field.
 struct SdkSceneConfig {
     bool analyticsInitializer = true;
