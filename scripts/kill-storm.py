@@ -18,9 +18,8 @@ hold S or a save that step made after it:
     go back, nor does the level's progress (a higher level, or the same one with no more
     time left than before).
 
-A purchase pays first and saves its upgrade after: a kill between the two leaves the money
-paid and the price not yet raised. The storm counts those as torn purchases, apart from
-losses, because each of those saves is one the game made.
+A purchase reaches the device in one flush: money paid with the price not yet raised is a
+torn purchase, counted as a loss too.
 
 Kills at system calls use strace's fault injection (`-e inject=SYSCALL:signal=KILL:when=N`).
 Exit status: 0 when no image was damaged and nothing was lost, 1 otherwise, 2 on bad usage.
@@ -198,6 +197,8 @@ class Storm:
             if (f32(stored["flo$Money"]) == f32(f32(expected["flo$Money"]) - f32(paid))
                     and f32(stored[price_key]) == f32(expected[price_key])):
                 self.figures["torn purchases"] += 1
+                self.loss(label, "torn purchase of %s: money %r paid, price still %r" %
+                          (button, stored["flo$Money"], stored[price_key]))
 
     def check_against_previous(self, stored, label):
         if self.previous is None:

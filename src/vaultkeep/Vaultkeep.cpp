@@ -149,7 +149,14 @@ int TryToLoadFile(const std::string& path) {
     return DataToBank(Unscramble(engine::FromUtf8(text), keys->ContentKey()));
 }
 
+int openSaveBatches = 0;
+bool flushHeld = false;
+
 void Flush() {
+    if (openSaveBatches > 0) {
+        flushHeld = true;
+        return;
+    }
     try {
         engine::PlatformPrefs::Save();
     } catch (const std::exception& e) {
@@ -650,6 +657,17 @@ void Vaultkeep::Save() {
 
 void Vaultkeep::Save(const std::vector<std::string>& keysToExport) {
     SaveInfo(GenBankKeyList(keysToExport), Target::Prefs, "", false);
+}
+
+Vaultkeep::SaveBatch::SaveBatch() {
+    ++openSaveBatches;
+}
+
+Vaultkeep::SaveBatch::~SaveBatch() {
+    if (--openSaveBatches > 0 || !flushHeld)
+        return;
+    flushHeld = false;
+    Flush();
 }
 
 void Vaultkeep::ForceLoadPrefs() {

@@ -132,6 +132,17 @@ class Vaultkeep : public engine::Component {
     // A save that comes before the first load loads first, so it never drops the image.
     static void Save();
     static void Save(const std::vector<std::string>& keysToExport);
+
+    // Holds back the flush of every save made while it lives and flushes once when the
+    // outermost one ends: a change that takes several saves (a purchase pays, then stores
+    // its upgrade and its new price) reaches the device whole or not at all.
+    class SaveBatch {
+      public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+    };
     // Loads the stored image now; on a loaded bank its rows overwrite the bank's.
     static void ForceLoadPrefs();
 

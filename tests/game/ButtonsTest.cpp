@@ -96,6 +96,22 @@ TEST_F(ButtonsTest, BuyingAPrinterPaysRaisesThePriceAndRefreshes) {
     EXPECT_FLOAT_EQ(Vaultkeep::GetFloat("AddPrinterPrice"), 20);
 }
 
+// A purchase pays, stores its upgrade and its new price: a kill between two of those
+// flushes would keep the money paid and lose what it bought.
+TEST_F(ButtonsTest, EveryPurchaseReachesTheDeviceInOneFlush) {
+    Build(1000);
+    Start();
+    for (UpgradeButton* button : std::vector<UpgradeButton*>{add, speed, bill, income}) {
+        const int before = prefs.Backend().commits;
+        button->button->Click();
+        EXPECT_EQ(prefs.Backend().commits, before + 1) << button->PriceKey();
+    }
+    // A save outside a purchase still flushes at once.
+    const int before = prefs.Backend().commits;
+    bank->AddMoney(1);
+    EXPECT_EQ(prefs.Backend().commits, before + 1);
+}
+
 TEST_F(ButtonsTest, AFirstRunShowsTheDefaultPricesAndWritesNoPriceKey) {
     Build(0);
     Start();

@@ -74,6 +74,7 @@ void UpgradeButton::FullFunction() {
 }
 
 void UpgradeButton::UpgradeAction() {
+    const Vaultkeep::SaveBatch purchase;
     if (vibrationManager)
         vibrationManager->Vibrate();
     if (bank)
