@@ -360,6 +360,12 @@ TEST_F(ToolTest, UnpairedSurrogatesPrintAsEscapesThatSetTakesBack) {
     EXPECT_EQ(printed, "[\"\\ud800x\",\"\\udfff\",\"😀\",\"¦\"]\n");
     Ok({"set", "stra", "again", printed.substr(0, printed.size() - 1)});
     EXPECT_EQ(Ok({"get", "stra", "again"}).out, printed);
+    // A str value is its plain text on the command line; --json takes what get prints.
+    Ok({"set", "str", "name", "--json", R"("\udc00 \"q\"")"});
+    const std::string name = Ok({"get", "str", "name"}).out;
+    EXPECT_EQ(name, "\"\\udc00 \\\"q\\\"\"\n");
+    Ok({"set", "str", "name2", "--json", name.substr(0, name.size() - 1)});
+    EXPECT_EQ(Ok({"get", "str", "name2"}).out, name);
     Ok({"set", "stra2d", "grid", R"([["\udbff"]])"});
     EXPECT_EQ(Ok({"get", "stra2d", "grid"}).out, "[[\"\\udbff\"]]\n");
 

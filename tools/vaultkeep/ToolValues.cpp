@@ -286,11 +286,14 @@ std::string GetAsJson(KeyEx kind, const std::string& key) {
     throw ValueError("unknown kind");
 }
 
-void SetFromText(KeyEx kind, const std::string& key, const std::string& text) {
+void SetFromText(KeyEx kind, const std::string& key, const std::string& text, bool strAsJson) {
     using V = Vaultkeep;
     auto at = [&key](auto setter) { return [&key, setter](const auto& v) { setter(key, v); }; };
     switch (kind) {
         case KeyEx::kString:
+            if (strAsJson)
+                return SetParsed<std::string>(
+                    text, [&key](const std::string& v) { V::SetString(key, v); });
             return V::SetString(key, text);
         case KeyEx::kInt:
             return SetParsed<int32_t>(text, at(V::SetInt));

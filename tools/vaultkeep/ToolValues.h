@@ -21,7 +21,9 @@ std::string KindList();
 
 // The value the typed getter without a default returns, as JSON text.
 std::string GetAsJson(KeyEx kind, const std::string& key);
-// Sets the value read from `text`; throws ValueError saying what is wrong with it.
-void SetFromText(KeyEx kind, const std::string& key, const std::string& text);
+// Sets the value read from `text`, a str value's plain text unless `strAsJson`; throws
+// ValueError saying what is wrong with it.
+void SetFromText(KeyEx kind, const std::string& key, const std::string& text,
+                 bool strAsJson = false);
 
 }  // namespace vaultkeep::tool

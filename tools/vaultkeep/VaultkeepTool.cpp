@@ -191,7 +191,7 @@ int VaultkeepTool::Get(const std::string& kindName, const std::string& key) {
 }
 
 int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
-                       const std::string& value) {
+                       const std::string& value, bool strAsJson) {
     const auto kind = ParseKind(kindName);
     if (!kind) {
         err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
@@ -200,7 +200,7 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
     if (!ImageLoads())
         return EXIT_FAILED;
     try {
-        SetFromText(*kind, key, value);
+        SetFromText(*kind, key, value, strAsJson);
     } catch (const ValueError& e) {
         err << "vaultkeep: cannot read " << Quoted(value) << " as a value of kind " << kindName
             << ": " << e.what() << "\n";

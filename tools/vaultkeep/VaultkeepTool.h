@@ -48,7 +48,9 @@ class VaultkeepTool {
 
     int Dump();
     int Get(const std::string& kind, const std::string& key);
-    int Set(const std::string& kind, const std::string& key, const std::string& value);
+    // VALUE is the text itself for str, unless strAsJson; else the value's JSON text.
+    int Set(const std::string& kind, const std::string& key, const std::string& value,
+            bool strAsJson = false);
     int Delete(const std::string& key);
     int Export(const std::string& file, const std::vector<std::string>& keys, bool backup);
     int Import(const std::string& file, bool backup);

@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     set->add_option("KEY", key)->required();
     set->add_option("VALUE", value, "the text itself for str, else the value's JSON text")
         ->required();
+    bool strAsJson = false;
+    set->add_flag("--json", strAsJson,
+                  "VALUE is JSON text for str too, as get prints it (\\u escapes and all)");
     auto* remove = app.add_subcommand("delete", "delete every kind under a key and save");
     remove->add_option("KEY", key)->required();
     auto* exportFile = app.add_subcommand("export", "write a save file of the listed keys");
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     if (get->parsed())
         return tool.Get(kind, key);
     if (set->parsed())
-        return tool.Set(kind, key, value);
+        return tool.Set(kind, key, value, strAsJson);
     if (remove->parsed())
         return tool.Delete(key);
     if (exportFile->parsed())
