@@ -354,7 +354,7 @@ void GameHudSkin::PaintOver(const engine::GameObject& object, const Rect& r,
                 if (const auto* rect =
                         b->infoText->gameObject()->GetComponent<engine::RectTransform>()) {
                     const Rect row = rect->ScreenRect();
-                    Hint({r.x + 10, row.y + row.height / 2 - 24, r.width - 20, 48}, "merge first",
+                    Hint({r.x + 4, row.y + row.height / 2 - 26, r.width - 8, 52}, "merge first",
                          list);
                 }
             break;
