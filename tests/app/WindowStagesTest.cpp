@@ -170,6 +170,22 @@ struct StageRun {
                     }
                     return "no " + args.at(0) + " was reported";
                 });
+            // `mouse down|up NAME`: the left button over a UI object of that name.
+            frontEnd.runner().commands().Add(
+                "mouse", "mouse down|up NAME",
+                [](const std::vector<std::string>& args,
+                   app::CommandContext& ctx) -> std::optional<std::string> {
+                    const Rect r = ScreenRectOf(ctx.app.world(), args.at(1));
+                    SDL_Event e{};
+                    const bool down = args.at(0) == "down";
+                    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                    e.button.button = SDL_BUTTON_LEFT;
+                    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                    e.button.x = static_cast<int>((r.x + r.width / 2) / 2);
+                    e.button.y = static_cast<int>((1920 - (r.y + r.height / 2)) / 2);
+                    SDL_PushEvent(&e);
+                    return std::nullopt;
+                });
             // `f1`: the developer overlay's key, as the keyboard sends it.
             frontEnd.runner().commands().Add(
                 "f1", "f1  press F1",
@@ -377,6 +393,20 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
         EXPECT_TRUE(TextOp(w.lastPainted(), "Interstitial ad"));
         EXPECT_FALSE(TextOp(w.lastPainted(), "LEVEL UP!")) << "nothing over the ad";
     };
+    // A held button is drawn pressed down onto its lip.
+    auto faceOf = [](app::GameWindow& w, engine::World& world, const std::string& name) {
+        const Rect r = ScreenRectOf(world, name);
+        for (auto& op : w.lastPainted().ops())
+            if (op.kind == DrawOp::Kind::Rect && op.rect.x == r.x && op.rect.width == r.width &&
+                op.rect.height < r.height)
+                return op.rect.y - r.y;  // how far the face stands on its lip
+        ADD_FAILURE() << "no face on " << name;
+        return -1.0f;
+    };
+    run.checks["held"] = [&](app::GameWindow& w, engine::World& world) {
+        EXPECT_EQ(faceOf(w, world, "double_income"), 0) << "pressed";
+        EXPECT_GT(faceOf(w, world, "income"), 0) << "the others stand up";
+    };
     run.checks["overlay"] = [](app::GameWindow& w, engine::World& world) {
         ASSERT_TRUE(w.overlayShown());
         const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
@@ -414,7 +444,10 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
                          "press add_printer\nframes 3\nstage after-purchases\nawait stamp\n"
                          "stage stamped\n" +
                          Repeat("tap", 30) +
-                         "press merge\nframes 6\nstage after-merge\nf1\nframes 2\n" +
+                         "press merge\nframes 6\nstage after-merge\n"
+                         // released over another button: no click
+                         "mouse down double_income\nframes 2\nstage held\nmouse up income\n"
+                         "frames 2\nf1\nframes 2\n" +
                          "stage overlay\nf1\nframes 2\n" +
                          "wait 22\nstage reward-window\npress reward_claim\nwait 0.5\n"
                          "stage rewarded-ad\nad rewarded reward\npress ad_close\nwait 3\n"
@@ -425,7 +458,7 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
                          "stage offline\nnetwork on\n";
     ASSERT_EQ(run.Run(script), 0) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000
                                                                           : 0);
-    EXPECT_EQ(run.stagesSeen.size(), 11u);
+    EXPECT_EQ(run.stagesSeen.size(), 12u);
     std::filesystem::remove_all(dir);
 }
 
