@@ -476,6 +476,29 @@ TEST(WindowStagesTest, TheConsentFormFits) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(WindowStagesTest, WithoutAnAdBothRewardButtonsSaySo) {
+    REQUIRE_X_SERVER();
+    const auto dir = windowtest::FreshFolder("stage-no-fill");
+    StageRun run;
+    run.options.dataDir = dir / "data";
+    run.options.deviceFile = SOURCE / "config/device/no-fill.json";
+    run.checks["no-ad"] = [](app::GameWindow& w, engine::World& world) {
+        ASSERT_TRUE(world.FindFirstObjectByType<game::IntersetialWindowManager>(true)->IsOpen());
+        int hints = 0;
+        for (auto* op : Texts(w.lastPainted())) {
+            if (op->text != "no ad available")
+                continue;
+            ++hints;
+            // beside its button, not over it
+            EXPECT_FALSE(Overlap(op->extent, ScreenRectOf(world, "reward_claim")));
+        }
+        EXPECT_EQ(hints, 2) << "x2 INCOME and the window's claim";
+    };
+    ASSERT_EQ(run.Run("wait 26\npress reward_claim\nframes 2\nstage no-ad\n"), 0);
+    EXPECT_EQ(run.stagesSeen.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WindowStagesTest, ALateGameSaveReadsWellAndTheLargestValuesFit) {
     REQUIRE_X_SERVER();
     const auto dir = windowtest::FreshFolder("stage-late");

@@ -378,7 +378,7 @@ void GameHudSkin::PaintOver(const engine::GameObject& object, const Rect& r,
             break;
         case Role::RewardClaim:
             if (!rewardedReady)
-                Hint({r.x + r.width * 0.1f, r.y - 58, r.width * 0.8f, 48}, "no ad available", list);
+                Hint({r.x + r.width * 0.1f, r.y - 46, r.width * 0.8f, 40}, "no ad available", list);
             break;
         default:
             break;
