@@ -81,14 +81,18 @@ bool HasTextStartingWith(const app::DisplayList& list, const std::string& prefix
     return false;
 }
 
-// Every boxed text lies inside its box; every text was measured.
+// Every boxed text lies inside its box and stays readable in a half-size window; every
+// text was measured.
 void ExpectTextsFit(const app::DisplayList& list, const std::string& stage) {
+    constexpr float SMALLEST_READABLE = 18;  // canvas pixels: 9 on the half-size screen
     int boxed = 0;
     for (auto* op : Texts(list)) {
         EXPECT_GT(op->extent.width, 0) << stage << ": \"" << op->text << "\" was not laid out";
         if (op->rect.width <= 0 || op->rect.height <= 0)
             continue;
         ++boxed;
+        if (op->color.a > 0.9f)  // not a fading number
+            EXPECT_GE(op->fontSize, SMALLEST_READABLE) << stage << ": \"" << op->text << "\"";
         EXPECT_TRUE(Inside(op->extent, op->rect))
             << stage << ": \"" << op->text << "\" (" << op->extent.width << " x "
             << op->extent.height << ") leaves its " << op->rect.width << " x " << op->rect.height
@@ -165,6 +169,34 @@ struct StageRun {
                         ctx.runner.RunFrames(1);
                     }
                     return "no " + args.at(0) + " was reported";
+                });
+            // `mouse down|up NAME`: the left button over a UI object of that name.
+            frontEnd.runner().commands().Add(
+                "mouse", "mouse down|up NAME",
+                [](const std::vector<std::string>& args,
+                   app::CommandContext& ctx) -> std::optional<std::string> {
+                    const Rect r = ScreenRectOf(ctx.app.world(), args.at(1));
+                    SDL_Event e{};
+                    const bool down = args.at(0) == "down";
+                    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                    e.button.button = SDL_BUTTON_LEFT;
+                    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                    e.button.x = static_cast<int>((r.x + r.width / 2) / 2);
+                    e.button.y = static_cast<int>((1920 - (r.y + r.height / 2)) / 2);
+                    SDL_PushEvent(&e);
+                    return std::nullopt;
+                });
+            // `f1`: the developer overlay's key, as the keyboard sends it.
+            frontEnd.runner().commands().Add(
+                "f1", "f1  press F1",
+                [](const std::vector<std::string>&,
+                   app::CommandContext&) -> std::optional<std::string> {
+                    SDL_Event e{};
+                    e.type = SDL_KEYDOWN;
+                    e.key.state = SDL_PRESSED;
+                    e.key.keysym.sym = SDLK_F1;
+                    SDL_PushEvent(&e);
+                    return std::nullopt;
                 });
             std::istringstream in(script);
             code = frontEnd.Run(&in);
@@ -361,6 +393,49 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
         EXPECT_TRUE(TextOp(w.lastPainted(), "Interstitial ad"));
         EXPECT_FALSE(TextOp(w.lastPainted(), "LEVEL UP!")) << "nothing over the ad";
     };
+    // A held button is drawn pressed down onto its lip.
+    auto faceOf = [](app::GameWindow& w, engine::World& world, const std::string& name) {
+        const Rect r = ScreenRectOf(world, name);
+        for (auto& op : w.lastPainted().ops())
+            if (op.kind == DrawOp::Kind::Rect && op.rect.x == r.x && op.rect.width == r.width &&
+                op.rect.height < r.height)
+                return op.rect.y - r.y;  // how far the face stands on its lip
+        ADD_FAILURE() << "no face on " << name;
+        return -1.0f;
+    };
+    run.checks["held"] = [&](app::GameWindow& w, engine::World& world) {
+        EXPECT_EQ(faceOf(w, world, "double_income"), 0) << "pressed";
+        EXPECT_GT(faceOf(w, world, "income"), 0) << "the others stand up";
+    };
+    run.checks["overlay"] = [](app::GameWindow& w, engine::World& world) {
+        ASSERT_TRUE(w.overlayShown());
+        const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
+        const DrawOp* money = TextOp(w.lastPainted(), bank->moneyText->text);
+        ASSERT_TRUE(money);
+        const DrawOp* status = TextOp(w.lastPainted(), "network on");
+        ASSERT_TRUE(status);
+        // The overlay's panel is the last rectangle under its first status line.
+        const DrawOp* panel = nullptr;
+        for (auto& op : w.lastPainted().ops()) {
+            if (&op == status)
+                break;
+            if (op.kind == DrawOp::Kind::Rect)
+                panel = &op;
+        }
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(Inside(status->extent, panel->rect));
+        EXPECT_FALSE(Overlap(panel->rect, money->extent)) << "the money stays readable";
+    };
+    run.checks["vibration-off"] = [](app::GameWindow&, engine::World& world) {
+        // The off stroke crosses the icon: red in its middle.
+        const auto pic = windowtest::ReadPng(StageFolder() / "vibration-off.png");
+        ASSERT_TRUE(pic);
+        const auto icon = ScreenRectOf(world, "vibration");
+        const auto p = pic->At(static_cast<int>((icon.x + icon.width / 2) / 2),
+                               static_cast<int>((1920 - (icon.y + icon.height / 2)) / 2));
+        EXPECT_GT(p.r, 180);
+        EXPECT_LT(p.g, 100);
+    };
     run.checks["offline"] = [](app::GameWindow& w, engine::World&) {
         EXPECT_TRUE(HasTextStartingWith(w.lastPainted(), "No internet connection."));
     };
@@ -368,16 +443,22 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
     std::string script = "wait 1.5\nstage start\n" + Repeat("tap", 12) +
                          "press add_printer\nframes 3\nstage after-purchases\nawait stamp\n"
                          "stage stamped\n" +
-                         Repeat("tap", 30) + "press merge\nframes 6\nstage after-merge\n" +
+                         Repeat("tap", 30) +
+                         "press merge\nframes 6\nstage after-merge\n"
+                         // released over another button: no click
+                         "mouse down double_income\nframes 2\nstage held\nmouse up income\n"
+                         "frames 2\nf1\nframes 2\n" +
+                         "stage overlay\nf1\nframes 2\n" +
                          "wait 22\nstage reward-window\npress reward_claim\nwait 0.5\n"
                          "stage rewarded-ad\nad rewarded reward\npress ad_close\nwait 3\n"
                          "press double_income\nwait 0.3\nad rewarded reward\npress ad_close\n"
                          "wait 1\nstage boost\ntimescale 10\nwait 6.6\ntimescale 1\nwait 0.5\n"
-                         "stage interstitial\npress ad_close\nwait 0.3\nnetwork off\nwait 1.5\n"
+                         "stage interstitial\npress ad_close\nwait 0.3\npress vibration\nframes 2\n"
+                         "stage vibration-off\nnetwork off\nwait 1.5\n"
                          "stage offline\nnetwork on\n";
     ASSERT_EQ(run.Run(script), 0) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000
                                                                           : 0);
-    EXPECT_EQ(run.stagesSeen.size(), 9u);
+    EXPECT_EQ(run.stagesSeen.size(), 12u);
     std::filesystem::remove_all(dir);
 }
 
@@ -391,6 +472,29 @@ TEST(WindowStagesTest, TheConsentFormFits) {
         EXPECT_TRUE(TextOp(w.lastPainted(), "Do not consent"));
     };
     ASSERT_EQ(run.Run("wait 1\nstage consent-form\npress consent_accept\nwait 0.5\n"), 0);
+    EXPECT_EQ(run.stagesSeen.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowStagesTest, WithoutAnAdBothRewardButtonsSaySo) {
+    REQUIRE_X_SERVER();
+    const auto dir = windowtest::FreshFolder("stage-no-fill");
+    StageRun run;
+    run.options.dataDir = dir / "data";
+    run.options.deviceFile = SOURCE / "config/device/no-fill.json";
+    run.checks["no-ad"] = [](app::GameWindow& w, engine::World& world) {
+        ASSERT_TRUE(world.FindFirstObjectByType<game::IntersetialWindowManager>(true)->IsOpen());
+        int hints = 0;
+        for (auto* op : Texts(w.lastPainted())) {
+            if (op->text != "no ad available")
+                continue;
+            ++hints;
+            // beside its button, not over it
+            EXPECT_FALSE(Overlap(op->extent, ScreenRectOf(world, "reward_claim")));
+        }
+        EXPECT_EQ(hints, 2) << "x2 INCOME and the window's claim";
+    };
+    ASSERT_EQ(run.Run("wait 26\npress reward_claim\nframes 2\nstage no-ad\n"), 0);
     EXPECT_EQ(run.stagesSeen.size(), 1u);
     std::filesystem::remove_all(dir);
 }

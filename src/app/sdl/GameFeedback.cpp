@@ -70,24 +70,6 @@ bool IsNote(const engine::GameObject* object) {
 
 }  // namespace
 
-const char* FeedbackKindName(FeedbackKind kind) {
-    switch (kind) {
-        case FeedbackKind::Stamp:
-            return "stamp";
-        case FeedbackKind::Tap:
-            return "tap";
-        case FeedbackKind::Purchase:
-            return "purchase";
-        case FeedbackKind::Merge:
-            return "merge";
-        case FeedbackKind::LevelUp:
-            return "level up";
-        case FeedbackKind::Reward:
-            return "reward";
-    }
-    return "";
-}
-
 void GameFeedback::AddListener(FeedbackListener* listener) {
     listeners.push_back(listener);
 }
@@ -379,7 +361,6 @@ void GameFeedback::PaintBanner(DisplayList& list) const {
     const engine::RectTransform::Rect panel{cx - w / 2, cy - h / 2, w, h};
     list.AddRect({panel.x + 8, panel.y - 10, w, h}, Faded(SHADOW, alpha), 36);
     list.AddRect(panel, Faded(BANNER_PANEL, alpha), 36);
-    list.AddRect({panel.x + 10, panel.y + 10, w - 20, h - 20}, Faded(GOLD, 0.0f), 30);
     list.AddText({panel.x, panel.y + h * 0.52f, w, h * 0.42f}, "LEVEL UP!", 48 * grow,
                  Faded(GOLD, alpha));
     list.AddText({panel.x, panel.y + h * 0.08f, w, h * 0.5f}, banner, 96 * grow,

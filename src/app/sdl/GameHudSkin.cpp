@@ -69,12 +69,13 @@ void Shadow(const Rect& r, float radius, DisplayList& list) {
     list.AddRect({r.x + 4, r.y - 10, r.width, r.height}, SHADOW, radius);
 }
 
-// A button that stands on a darker lip; the face moves down onto it while flashing.
-void RaisedFace(const Rect& r, Color face, Color lip, float flash, DisplayList& list) {
+// A button that stands on a darker lip; the face moves down onto it while held or flashing.
+void RaisedFace(const Rect& r, Color face, Color lip, float flash, DisplayList& list,
+                bool held = false) {
     const float radius = Radius(r);
     Shadow(r, radius, list);
     list.AddRect(r, lip, radius);
-    const float sink = LIP * flash;
+    const float sink = held ? LIP : LIP * flash;
     list.AddRect({r.x, r.y + LIP - sink, r.width, r.height - LIP}, face, radius);
     if (flash > 0)
         list.AddRect({r.x, r.y + LIP - sink, r.width, r.height - LIP}, {1, 1, 1, 0.55f * flash},
@@ -161,6 +162,10 @@ std::string GameHudSkin::SpeedWithUnit(const std::string& seconds) {
 void GameHudSkin::Assign(const engine::GameObject* object, Role role) {
     if (object)
         roles[object] = role;
+}
+
+bool GameHudSkin::IsHeld(const engine::GameObject& object) const {
+    return held && object.GetComponent<engine::Button>() == held;
 }
 
 const GameHudSkin::Role* GameHudSkin::RoleOf(const engine::GameObject& object) const {
@@ -282,7 +287,7 @@ bool GameHudSkin::PaintImage(const engine::GameObject& object, const Rect& r, bo
             if (dimmed)
                 RaisedFace(r, SLATE, SLATE_LIP, 0, list);
             else
-                RaisedFace(r, BUY, BUY_LIP, feedback.Flash(&object), list);
+                RaisedFace(r, BUY, BUY_LIP, feedback.Flash(&object), list, IsHeld(object));
             return true;
         case Role::Boost:
             if (boostRunning) {
@@ -291,7 +296,8 @@ bool GameHudSkin::PaintImage(const engine::GameObject& object, const Rect& r, bo
                              Radius(r) + 10);
                 RaisedFace(r, Mixed(BOOST, GOLD, 0.5f), BOOST_LIP, 0, list);
             } else {
-                RaisedFace(r, dimmed ? SLATE : BOOST, dimmed ? SLATE_LIP : BOOST_LIP, 0, list);
+                RaisedFace(r, dimmed ? SLATE : BOOST, dimmed ? SLATE_LIP : BOOST_LIP, 0, list,
+                           IsHeld(object));
             }
             return true;
         case Role::BoostClock: {
@@ -315,7 +321,7 @@ bool GameHudSkin::PaintImage(const engine::GameObject& object, const Rect& r, bo
             if (dimmed)
                 RaisedFace(r, SLATE, SLATE_LIP, 0, list);
             else
-                RaisedFace(r, face, Scaled(face, 0.62f), 0, list);
+                RaisedFace(r, face, Scaled(face, 0.62f), 0, list, IsHeld(object));
             return true;
         }
         case Role::FingerGuide:
@@ -354,7 +360,7 @@ void GameHudSkin::PaintOver(const engine::GameObject& object, const Rect& r,
                 if (const auto* rect =
                         b->infoText->gameObject()->GetComponent<engine::RectTransform>()) {
                     const Rect row = rect->ScreenRect();
-                    Hint({r.x + 10, row.y + row.height / 2 - 24, r.width - 20, 48}, "merge first",
+                    Hint({r.x + 4, row.y + row.height / 2 - 26, r.width - 8, 52}, "merge first",
                          list);
                 }
             break;
@@ -372,7 +378,7 @@ void GameHudSkin::PaintOver(const engine::GameObject& object, const Rect& r,
             break;
         case Role::RewardClaim:
             if (!rewardedReady)
-                Hint({r.x + r.width * 0.1f, r.y - 58, r.width * 0.8f, 48}, "no ad available", list);
+                Hint({r.x + r.width * 0.1f, r.y - 46, r.width * 0.8f, 40}, "no ad available", list);
             break;
         default:
             break;

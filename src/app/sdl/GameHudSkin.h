@@ -23,6 +23,9 @@ class GameHudSkin : public UiSkin {
   public:
     explicit GameHudSkin(const GameFeedback& feedback) : feedback(feedback) {}
 
+    // The button the finger holds down, drawn pressed into its lip.
+    void SetHeld(const engine::Button* button) { held = button; }
+
     void BeginPaint(const engine::World& world) override;
     std::string ShownText(const engine::GameObject& object,
                           const engine::Text& text) const override;
@@ -61,7 +64,10 @@ class GameHudSkin : public UiSkin {
     bool MergeFirstOn(const game::UpgradeButton& button) const;
     void Assign(const engine::GameObject* object, Role role);
 
+    bool IsHeld(const engine::GameObject& object) const;
+
     const GameFeedback& feedback;
+    const engine::Button* held = nullptr;
     std::unordered_map<const engine::GameObject*, Role> roles;
     int slotCount = 0;
     bool mergeFirst = false;

@@ -165,6 +165,7 @@ void GameWindow::Paint() {
     gameFeedback.Observe(world);
     ScenePainter::Paint(world, painted, &gameFeedback.sceneOffsets());
     gameFeedback.PaintScene(world, painted);
+    hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, painted, &hudSkin);
     if (!FullScreenPageShown(world))
         gameFeedback.PaintBanner(painted);

@@ -17,6 +17,9 @@ class UiPointerRouter {
     void PointerDown(const engine::World& world, engine::Vector2 canvasPoint);
     void PointerUp(const engine::World& world, engine::Vector2 canvasPoint);
 
+    // The button the finger holds down now, if any (it may be gone: compare, never use).
+    const engine::Button* held() const { return pressed; }
+
     // The button a press at this point goes to; null on no UI or on UI without a button.
     static engine::Button* ButtonAt(const engine::World& world, engine::Vector2 canvasPoint);
 
