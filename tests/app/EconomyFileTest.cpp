@@ -6,6 +6,7 @@
 
 #include "ProgramRun.h"
 #include "app/GameApp.h"
+#include "app/scenes/EconomyTuningConfig.h"
 
 namespace {
 
@@ -24,6 +25,20 @@ nlohmann::json StateLine(const testrun::ProgramOutput& out, size_t index) {
 }
 
 }  // namespace
+
+// The shipped file and an empty one both read as the tuning the game has without a file,
+// so every run plays as it did before the tuning became data.
+TEST(EconomyFileTest, TheShippedFileAndAnEmptyOneAreTheBuiltInTuning) {
+    const auto shipped = app::EconomyTuningConfig::Read(
+        app::ConfigFile::Load(fs::path(MINTPRESS_SOURCE_DIR) / "config/economy.json"));
+    EXPECT_TRUE(shipped == game::EconomyTuning::Shipped());
+    const auto empty =
+        app::EconomyTuningConfig::Read(app::ConfigFile(nlohmann::json::object(), "{}"));
+    EXPECT_TRUE(empty == game::EconomyTuning::Shipped());
+    game::EconomyTuning changed = shipped;
+    changed.levels.lengths[3].seconds = 421;
+    EXPECT_FALSE(changed == shipped);  // the comparison sees into the tables
+}
 
 // Every number of the tuning reaches the game that plays: prices and their steps, the
 // first-run balance and interval, level lengths, the reward window's sum and timing, the

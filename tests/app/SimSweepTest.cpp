@@ -67,7 +67,6 @@ TEST(SimSweepTest, BadNumbersAndBadOutputPathsAreRefusedBeforeTheRun) {
         {"--minutes 1 --seed 0", "--seed: must be a whole number above 0"},
         {"--minutes 1 --seeds 5..2", "--seeds: must be A..B"},
         {"--minutes 1 --seeds 0..2", "--seeds: must be A..B"},
-        {"", "--minutes is required"},
         {"--minutes 1 --csv " + (dir / "none/t.csv").string(), "does not exist"},
         {"--minutes 1 --svg " + dir.string(), "is a folder, not a file"},
         {"--minutes 1 --seeds 1..2 --report " + (dir / "none/r.html").string(), "does not exist"},
@@ -102,10 +101,10 @@ TEST(SimSweepTest, OneRunWritesItsTimelineWithThePurchaseLogBeside) {
 TEST(SimSweepTest, ACompareSweepReportsBothTuningsAndMergesAgain) {
     const auto dir = FreshFolder("sweep");
     WriteTwoTunings(dir);
-    const auto out = RunShell(Sim("--compare " + (dir / "a.json").string() + " " +
-                                  (dir / "b.json").string() +
-                                  " --seeds 1..2 --jobs 2 --minutes 3 --fps 30 --report " +
-                                  (dir / "r.html").string() + " 2>&1"));
+    const auto out =
+        RunShell(Sim("--compare " + (dir / "a.json").string() + " " + (dir / "b.json").string() +
+                     " --seeds 1..2 --jobs 2 --minutes 3 --fps 30 --report " +
+                     (dir / "r.html").string() + " 2>&1"));
     ASSERT_EQ(out.exitCode, 0) << out.text;
     for (const char* name : {"v1-a-seed1", "v1-a-seed2", "v2-b-seed1", "v2-b-seed2"})
         EXPECT_TRUE(fs::exists(dir / "r-runs" / (std::string(name) + ".json"))) << name;
@@ -134,19 +133,17 @@ TEST(SimSweepTest, ACompareSweepReportsBothTuningsAndMergesAgain) {
 TEST(SimSweepTest, PrintedJobsRunAnywhereAndMergeIntoOneReport) {
     const auto dir = FreshFolder("sweep");
     const auto listed = RunShell(Sim("--print-jobs --seeds 3..5 --minutes 1 --fps 30 --report " +
-                                     (dir / "r.html").string() + " 2>" +
-                                     (dir / "hint").string()));
+                                     (dir / "r.html").string() + " 2>" + (dir / "hint").string()));
     ASSERT_EQ(listed.exitCode, 0) << listed.text;
     ASSERT_EQ(listed.otherLines.size(), 3u) << listed.text;
     EXPECT_FALSE(fs::exists(dir / "r.html"));
     EXPECT_NE(Read(dir / "hint").find(" sim merge "), std::string::npos);
     std::ofstream(dir / "jobs.sh") << listed.text;
     // From another folder: nothing in a command may lean on the working folder.
-    ASSERT_EQ(RunShell("cd / && sh -e " + (dir / "jobs.sh").string() + " >/dev/null").exitCode,
-              0);
-    const auto merged = RunShell(std::string(MINTPRESS_BIN) + " sim merge " +
-                                 (dir / "r-runs").string() + " --report " +
-                                 (dir / "r.html").string());
+    ASSERT_EQ(RunShell("cd / && sh -e " + (dir / "jobs.sh").string() + " >/dev/null").exitCode, 0);
+    const auto merged =
+        RunShell(std::string(MINTPRESS_BIN) + " sim merge " + (dir / "r-runs").string() +
+                 " --report " + (dir / "r.html").string());
     ASSERT_EQ(merged.exitCode, 0) << merged.text;
     EXPECT_EQ(Count(Read(dir / "r-milestones.csv"), "\n"), 4u);
     EXPECT_NE(Read(dir / "r.html").find("3 runs"), std::string::npos);
@@ -166,10 +163,10 @@ TEST(SimSweepTest, TheReportOpensInABrowserWithItsChartsAndTables) {
         GTEST_SKIP() << "chromium not found (Debian package chromium, or set MINTPRESS_CHROMIUM)";
     const auto dir = FreshFolder("sweep");
     WriteTwoTunings(dir);
-    const auto run = RunShell(Sim("--compare " + (dir / "a.json").string() + " " +
-                                  (dir / "b.json").string() +
-                                  " --seeds 1..2 --jobs 2 --minutes 2 --fps 30 --report " +
-                                  (dir / "r.html").string() + " 2>&1"));
+    const auto run =
+        RunShell(Sim("--compare " + (dir / "a.json").string() + " " + (dir / "b.json").string() +
+                     " --seeds 1..2 --jobs 2 --minutes 2 --fps 30 --report " +
+                     (dir / "r.html").string() + " 2>&1"));
     ASSERT_EQ(run.exitCode, 0) << run.text;
 
     std::string browser = chromium +

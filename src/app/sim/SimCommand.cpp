@@ -412,8 +412,8 @@ int RunSweep(const SimCommandOptions& o, const AppOptions& app) {
 }  // namespace
 
 void AddSimOptions(CLI::App& command, SimCommandOptions& o) {
-    o.minutesOption = command.add_option("--minutes", o.minutes, "Simulated minutes to play")
-                          ->check(PositiveNumber(MAX_MINUTES));
+    command.add_option("--minutes", o.minutes, "Simulated minutes each run plays (default 60)")
+        ->check(PositiveNumber(MAX_MINUTES));
     command
         .add_option("--bot", o.bot,
                     "greedy: buys the cheapest affordable upgrade and takes the offered "
@@ -477,8 +477,6 @@ int RunSimCommand(const SimCommandOptions& o, AppOptions appOptions) {
     try {
         if (o.merge && o.merge->parsed())
             return RunMerge(o);
-        if (o.minutesOption && o.minutesOption->count() == 0)
-            throw UsageError("--minutes is required");
         const bool sweep =
             !o.seeds.empty() || !o.compare.empty() || !o.report.empty() || o.printJobs;
         if (!sweep)

@@ -24,7 +24,6 @@ struct SimCommandOptions {
     std::vector<std::string> mergeFolders;
 
     CLI::App* merge = nullptr;
-    CLI::Option* minutesOption = nullptr;
 };
 
 // The `mintpress sim` command line: one run with its summary, a sweep over seeds and

@@ -15,8 +15,8 @@ constexpr double NEVER = std::numeric_limits<double>::infinity();
 std::optional<double> Quantile(const std::vector<double>& sorted, double q) {
     if (sorted.empty())
         return std::nullopt;
-    const auto reached = std::count_if(sorted.begin(), sorted.end(),
-                                       [](double v) { return !std::isinf(v); });
+    const auto reached =
+        std::count_if(sorted.begin(), sorted.end(), [](double v) { return !std::isinf(v); });
     if (q * sorted.size() > reached)
         return std::nullopt;
     const double at = q * (sorted.size() - 1);
