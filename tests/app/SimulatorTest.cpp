@@ -162,3 +162,15 @@ TEST(SimulatorTest, PercentilesCountUnreachedRunsAsLaterThanEveryReachedOne) {
             << " " << p.p90.value_or(-1);
     }
 }
+
+TEST(SimulatorTest, AFillRateBelowOneTakesAdsAway) {
+    auto full = ShortRun(app::BotKind::Greedy, 4);
+    auto scarce = full;
+    scarce.fillRate = 0.01;
+    app::Simulator a(full), b(scarce);
+    const auto filled = a.Run(nullptr), starved = b.Run(nullptr);
+    EXPECT_GT(filled.rewardedAds + filled.interstitialAds, 0);
+    EXPECT_LT(starved.rewardedAds + starved.interstitialAds,
+              filled.rewardedAds + filled.interstitialAds);
+    EXPECT_EQ(starved.errorLines, 0);
+}
