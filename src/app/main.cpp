@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
         "mintpress - an idle game of money printers.\n"
         "  mintpress play                 open the game window\n"
         "  mintpress run --headless ...   run the game without a window, driven by a script\n"
-        "  mintpress sim --minutes N      play long sessions with a bot and chart the economy"};
+        "  mintpress sim --minutes N      play long sessions with a bot and chart the economy\n"
+        "  mintpress sim --compare A B --seeds 1..32 --jobs 8 --report r.html\n"
+        "                                 compare two economy files over many runs"};
     cli.require_subcommand(1);
 
     CommonOptions common;

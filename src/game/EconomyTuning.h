@@ -10,6 +10,7 @@ namespace game {
 struct StepBand {
     float bound;
     float step;
+    bool operator==(const StepBand&) const = default;
 };
 
 // A banded step: the first band whose bound lies above the value gives the step, and
@@ -19,6 +20,7 @@ struct StepTable {
     float finalStep = 0;
 
     float StepBelow(float value) const;
+    bool operator==(const StepTable&) const = default;
 };
 
 // The interval cut of a speed upgrade: the first band whose bound lies below the interval
@@ -30,11 +32,13 @@ struct SpeedTuning {
     float minInterval = 0.5f;
 
     float StepAbove(float interval) const;
+    bool operator==(const SpeedTuning&) const = default;
 };
 
 struct UpgradeTuning {
     float startPrice;
     StepTable priceSteps;
+    bool operator==(const UpgradeTuning&) const = default;
 };
 
 // Level lengths by the last level of each band; beyond the table every level lasts
@@ -42,6 +46,7 @@ struct UpgradeTuning {
 struct LevelLength {
     int32_t lastLevel;
     float seconds;
+    bool operator==(const LevelLength&) const = default;
 };
 
 struct LevelTuning {
@@ -50,12 +55,14 @@ struct LevelTuning {
     float longest = 1200;
 
     float Duration(int32_t level) const;
+    bool operator==(const LevelTuning&) const = default;
 };
 
 struct RewardWindowTuning {
     float rewardPerLevel = 2500;
     float firstOfferDelay = 25;  // real seconds after the game scene starts
     float repeatDelay = 150;     // real seconds after each dismissal
+    bool operator==(const RewardWindowTuning&) const = default;
 };
 
 // Every tuning number of the printer economy in one plain record. Scene assembly hands
@@ -83,6 +90,7 @@ struct EconomyTuning {
 
     // The shipped tuning, shared by components that were not handed another.
     static const EconomyTuning& Shipped();
+    bool operator==(const EconomyTuning&) const = default;
 };
 
 }  // namespace game

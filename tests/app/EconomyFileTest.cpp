@@ -6,6 +6,7 @@
 
 #include "ProgramRun.h"
 #include "app/GameApp.h"
+#include "app/scenes/EconomyTuningConfig.h"
 
 namespace {
 
@@ -25,6 +26,20 @@ nlohmann::json StateLine(const testrun::ProgramOutput& out, size_t index) {
 
 }  // namespace
 
+// The shipped file and an empty one both read as the tuning the game has without a file,
+// so every run plays as it did before the tuning became data.
+TEST(EconomyFileTest, TheShippedFileAndAnEmptyOneAreTheBuiltInTuning) {
+    const auto shipped = app::EconomyTuningConfig::Read(
+        app::ConfigFile::Load(fs::path(MINTPRESS_SOURCE_DIR) / "config/economy.json"));
+    EXPECT_TRUE(shipped == game::EconomyTuning::Shipped());
+    const auto empty =
+        app::EconomyTuningConfig::Read(app::ConfigFile(nlohmann::json::object(), "{}"));
+    EXPECT_TRUE(empty == game::EconomyTuning::Shipped());
+    game::EconomyTuning changed = shipped;
+    changed.levels.lengths[3].seconds = 421;
+    EXPECT_FALSE(changed == shipped);  // the comparison sees into the tables
+}
+
 // Every number of the tuning reaches the game that plays: prices and their steps, the
 // first-run balance and interval, level lengths, the reward window's sum and timing, the
 // top denomination.
@@ -39,9 +54,11 @@ TEST(EconomyFileTest, ATunedFileChangesWhatThePlayerSees) {
         "levels": {"lengths": [{"upTo": 1, "seconds": 20}], "longest": 40},
         "rewardWindow": {"rewardPerLevel": 100, "firstOfferAfter": 5, "repeatAfter": 10}
     })");
-    const auto script = Write(dir / "script.txt",
-                              "wait 1\nstate\npress add_printer\npress bill\npress bill\n"
-                              "press bill\nstate\nwait 6\nstate\nwait 20\nstate\n");
+    const auto script =
+        Write(dir / "script.txt",
+              "wait 1\nstate\npress add_printer\npress bill\npress bill\n"
+              "press bill\nstate\npress add_printer\npress add_printer\npress merge\n"
+              "state\nwait 6\nstate\nwait 20\nstate\n");
     const auto out = testrun::RunHeadless(dir / "data", script, "--economy " + economy.string());
     ASSERT_EQ(out.exitCode, 0) << out.text.substr(0, 2000);
 
@@ -59,13 +76,21 @@ TEST(EconomyFileTest, ATunedFileChangesWhatThePlayerSees) {
     EXPECT_EQ(bought["printers"][1]["value"], 3);
     EXPECT_EQ(bought["buttons"]["bill"]["isMax"], false);
 
-    const auto offered = StateLine(out, 2);
+    // 3, 3, 1, 1: a printer at 3 is full, so the two of 1 merge into one of 2.
+    const auto merged = StateLine(out, 2);
+    EXPECT_EQ(merged["printersCount"], 3);
+    EXPECT_EQ(merged["printers"][0]["value"], 3);
+    EXPECT_EQ(merged["printers"][1]["value"], 3);
+    EXPECT_EQ(merged["printers"][2]["value"], 2);
+    EXPECT_EQ(merged["printers"][3]["active"], false);
+
+    const auto offered = StateLine(out, 3);
     EXPECT_EQ(offered["rewardWindow"]["open"], true);
     EXPECT_EQ(offered["rewardWindow"]["price"], 100.0);
     EXPECT_EQ(offered["level"]["paused"], true);
 
     // The open window holds the 20 s level still.
-    const auto later = StateLine(out, 3);
+    const auto later = StateLine(out, 4);
     EXPECT_EQ(later["level"]["current"], 1);
     fs::remove_all(dir);
 }

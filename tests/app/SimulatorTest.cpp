@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/sim/Simulator.h"
+#include "app/sim/SweepStats.h"
 
 namespace {
 
@@ -68,4 +72,105 @@ TEST(SimulatorTest, TimelineFilesAreWritten) {
     EXPECT_NE(svg.str().find("tapper &lt;2 min&gt;"), std::string::npos);
     EXPECT_EQ(svg.str().find("tapper <2"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+TEST(SimulatorTest, EarningsMilestonesAndPurchasesAgreeWithEachOther) {
+    app::Simulator sim(ShortRun(app::BotKind::Greedy, 7));
+    const auto s = sim.Run(nullptr);
+    const auto& rows = sim.timeline();
+    ASSERT_EQ(rows.size(), 7u);
+    double sum = 0;
+    for (const auto& r : rows) {
+        sum += r.earnedPerMinute;
+        EXPECT_NEAR(r.earnedTotal, sum, 0.01);
+    }
+    // Everything earned was spent or is still in the bank.
+    double spent = 0;
+    for (const auto& p : sim.purchases())
+        spent += p.price;
+    EXPECT_NEAR(s.earnedTotal, spent + s.money, 0.5);
+    EXPECT_NEAR(s.EarnedPerMinute(), s.earnedTotal / 7, 1e-6);
+    EXPECT_NEAR(s.RewardedPerHour(), s.rewardedAds * 60 / 7.0, 1e-6);
+
+    const auto& bought = sim.purchases();
+    ASSERT_FALSE(bought.empty());
+    for (size_t i = 0; i < bought.size(); ++i) {
+        EXPECT_GE(bought[i].balanceBefore, bought[i].price) << i;
+        if (i > 0)
+            EXPECT_GE(bought[i].time, bought[i - 1].time) << i;
+    }
+    const auto& list = app::MilestoneList();
+    ASSERT_EQ(s.milestones.size(), list.size());
+    auto at = [&](const std::string& id) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].id == id)
+                return s.milestones[i];
+        return std::optional<double>();
+    };
+    const auto merge = std::find_if(bought.begin(), bought.end(),
+                                    [](const app::Purchase& p) { return p.upgrade == "merge"; });
+    ASSERT_NE(merge, bought.end());
+    EXPECT_EQ(at("first_merge"), merge->time);
+    // 60 + 60 + 60 + 180 s of levels and the reward windows' pauses: level 5 near 6 min.
+    ASSERT_TRUE(at("level_5").has_value());
+    EXPECT_GT(*at("level_5"), 360);
+    EXPECT_FALSE(at("level_10").has_value());
+    EXPECT_TRUE(at("first_boost").has_value());
+    // The printer milestone agrees with the minute rows.
+    for (const auto& r : rows)
+        if (r.printers >= 5)
+            EXPECT_LE(*at("printers_5"), r.minute * 60 + 0.5);
+}
+
+// Levels 1-3 last a minute each: a player who restarted on a fresh store every two
+// minutes would never pass level 3.
+TEST(SimulatorTest, TheSessionPlayerResumesItsSaveAfterEachRestart) {
+    auto options = ShortRun(app::BotKind::Session, 8);
+    options.sessionMinutes = 2;
+    app::Simulator sim(options);
+    const auto s = sim.Run(nullptr);
+    EXPECT_NEAR(s.simulatedSeconds, 480, 0.1);
+    EXPECT_GE(s.sessions, 3);
+    EXPECT_GE(s.level, 4);
+    EXPECT_GT(s.printers, 1);
+    ASSERT_EQ(sim.timeline().size(), 8u);
+    EXPECT_GT(sim.purchases().back().time, 360);
+    EXPECT_EQ(s.errorLines, 0);
+}
+
+TEST(SimulatorTest, PercentilesCountUnreachedRunsAsLaterThanEveryReachedOne) {
+    using V = std::vector<std::optional<double>>;
+    const struct {
+        V values;
+        std::optional<double> p10, p50, p90;
+    } cases[] = {
+        {{5.0}, 5.0, 5.0, 5.0},
+        {{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0}, 2.0, 6.0, 10.0},
+        {{4.0, 2.0}, 2.2, 3.0, 3.8},
+        {{1.0, 2.0, std::nullopt}, 1.2, 2.0, std::nullopt},
+        {{1.0, std::nullopt, std::nullopt}, 1.0, std::nullopt, std::nullopt},
+        {{std::nullopt}, std::nullopt, std::nullopt, std::nullopt},
+        {{}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto p = app::PercentilesOf(c.values);
+        auto same = [](std::optional<double> a, std::optional<double> b) {
+            return a.has_value() == b.has_value() && (!a || std::abs(*a - *b) < 1e-9);
+        };
+        EXPECT_TRUE(same(p.p10, c.p10) && same(p.p50, c.p50) && same(p.p90, c.p90))
+            << c.values.size() << " values: " << p.p10.value_or(-1) << " " << p.p50.value_or(-1)
+            << " " << p.p90.value_or(-1);
+    }
+}
+
+TEST(SimulatorTest, AFillRateBelowOneTakesAdsAway) {
+    auto full = ShortRun(app::BotKind::Greedy, 4);
+    auto scarce = full;
+    scarce.fillRate = 0.01;
+    app::Simulator a(full), b(scarce);
+    const auto filled = a.Run(nullptr), starved = b.Run(nullptr);
+    EXPECT_GT(filled.rewardedAds + filled.interstitialAds, 0);
+    EXPECT_LT(starved.rewardedAds + starved.interstitialAds,
+              filled.rewardedAds + filled.interstitialAds);
+    EXPECT_EQ(starved.errorLines, 0);
 }

@@ -189,10 +189,12 @@ std::string BandChartSvg(const std::vector<VariantStats>& variants, size_t serie
             R"(<line x1="{0}" y1="{1:.1f}" x2="{2}" y2="{1:.1f}" stroke="#dde"/><text x="{3}" y="{4:.1f}" font-size="11" text-anchor="end" fill="#445">{5}</text>)",
             x0, y, x0 + w, x0 - 6, y + 4, Compact(maxY * i / 4.0));
     }
-    for (int i = 0; i <= 6; ++i)
+    // Minute marks on round numbers, about six of them.
+    const double step = NiceCeiling(maxX / 6);
+    for (double m = 0; m <= maxX + 1e-9; m += step)
         svg += fmt::format(
-            R"(<text x="{:.1f}" y="{}" font-size="11" text-anchor="middle" fill="#445">{:.0f}</text>)",
-            x0 + w * i / 6.0, y0 + h + 15, maxX * i / 6.0);
+            R"(<text x="{:.1f}" y="{}" font-size="11" text-anchor="middle" fill="#445">{:g}</text>)",
+            x0 + w * m / maxX, y0 + h + 15, m);
     svg += fmt::format(
         R"(<text x="{}" y="{}" font-size="11" text-anchor="middle" fill="#445">simulated minutes</text>)",
         x0 + w / 2, y0 + h + 32);

@@ -169,6 +169,8 @@ std::vector<std::string> WorkerArgs(const SimCommandOptions& o, const AppOptions
                                   std::to_string(o.fps)};
     if (o.bot == "session")
         a.insert(a.end(), {"--session-minutes", fmt::format("{}", o.sessionMinutes)});
+    if (o.fillRate < 1)
+        a.insert(a.end(), {"--fill-rate", fmt::format("{}", o.fillRate)});
     const std::pair<const char*, fs::path> files[] = {
         {"--product", ConfigOrShipped(app.productFile, "config/product.json")},
         {"--device", ConfigOrShipped(app.deviceFile, "config/device/default.json")},
@@ -300,6 +302,7 @@ int RunOne(const SimCommandOptions& o, AppOptions appOptions) {
     options.seed = o.seed;
     options.fps = o.fps;
     options.sessionMinutes = o.sessionMinutes;
+    options.fillRate = o.fillRate;
     const std::string economyFile = appOptions.economyFile.string();
     options.app = std::move(appOptions);
     Simulator simulator(options);
@@ -412,8 +415,8 @@ int RunSweep(const SimCommandOptions& o, const AppOptions& app) {
 }  // namespace
 
 void AddSimOptions(CLI::App& command, SimCommandOptions& o) {
-    o.minutesOption = command.add_option("--minutes", o.minutes, "Simulated minutes to play")
-                          ->check(PositiveNumber(MAX_MINUTES));
+    command.add_option("--minutes", o.minutes, "Simulated minutes each run plays (default 60)")
+        ->check(PositiveNumber(MAX_MINUTES));
     command
         .add_option("--bot", o.bot,
                     "greedy: buys the cheapest affordable upgrade and takes the offered "
@@ -423,8 +426,9 @@ void AddSimOptions(CLI::App& command, SimCommandOptions& o) {
         ->check(CLI::IsMember({"greedy", "tapper", "idle", "session"}));
     command
         .add_option("--seed", o.seed,
-                    "Seed of the bot's reaction delays and, for the session player, its session "
-                    "lengths and which offers it takes (default 1)")
+                    "Seed of the bot's reaction delays, of the ad network's outages under "
+                    "--fill-rate and, for the session player, of its session lengths and which "
+                    "offers it takes (default 1)")
         ->check(PositiveWhole(MAX_SEED));
     command.add_option("--seeds", o.seeds, "One run per seed from A to B: A..B")
         ->check(CLI::Validator(
@@ -446,6 +450,11 @@ void AddSimOptions(CLI::App& command, SimCommandOptions& o) {
         .add_option("--session-minutes", o.sessionMinutes,
                     "The session player's session length (default 10)")
         ->check(PositiveNumber(MAX_MINUTES));
+    command
+        .add_option("--fill-rate", o.fillRate,
+                    "Chance that the ad network fills, drawn by the seed for every half minute "
+                    "of play (default 1: as the device profile says)")
+        ->check(PositiveNumber(1));
     command.add_option("--csv", o.csv,
                        "Write the per-minute timeline as CSV, and the purchase log beside it "
                        "(NAME-purchases.csv)");
@@ -477,8 +486,6 @@ int RunSimCommand(const SimCommandOptions& o, AppOptions appOptions) {
     try {
         if (o.merge && o.merge->parsed())
             return RunMerge(o);
-        if (o.minutesOption && o.minutesOption->count() == 0)
-            throw UsageError("--minutes is required");
         const bool sweep =
             !o.seeds.empty() || !o.compare.empty() || !o.report.empty() || o.printJobs;
         if (!sweep)

@@ -15,6 +15,7 @@ struct SimCommandOptions {
     unsigned seed = 1;
     int fps = 60;
     double sessionMinutes = 10;
+    double fillRate = 1;
     std::string csv, svg, report, result, variant;
     std::string seeds;  // "A..B"
     int jobs = 1;
@@ -24,7 +25,6 @@ struct SimCommandOptions {
     std::vector<std::string> mergeFolders;
 
     CLI::App* merge = nullptr;
-    CLI::Option* minutesOption = nullptr;
 };
 
 // The `mintpress sim` command line: one run with its summary, a sweep over seeds and

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 
 #include "engine/Log.h"
 #include "game/base_system/Bank.h"
@@ -39,6 +40,29 @@ std::filesystem::path MakeTempFolder() {
         throw ConfigError("cannot create a temporary data folder");
     return pattern;
 }
+
+constexpr double FILL_PERIOD = 30;
+
+// Outages of the ad network: for every period of play the network fills or not, by chance.
+class FillWeather {
+  public:
+    FillWeather(double rate, unsigned seed) : rate(rate), random(seed ^ 0x9e3779b9u) {}
+
+    void Apply(GameApp& app, double now) {
+        if (rate >= 1 || now < nextDraw)
+            return;
+        nextDraw = now + FILL_PERIOD;
+        std::bernoulli_distribution fills(rate);
+        app.device().SetAdsFill(fills(random));
+    }
+    // A restarted game has a device of its own; it gets the current weather at once.
+    void NewSession() { nextDraw = 0; }
+
+  private:
+    double rate;
+    std::mt19937 random;
+    double nextDraw = 0;
+};
 
 void DrawProgress(std::ostream& out, double fraction, double wall) {
     const int width = 40;
@@ -128,6 +152,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
     auto app = std::make_unique<GameApp>(options.app);
     SimBot bot(options.bot, options.seed);
     MilestoneTracker milestones;
+    FillWeather fill(options.fillRate, options.seed);
     const double dt = 1.0 / options.fps;
     const double total = options.minutes * 60.0;
     const bool sessions = options.bot == BotKind::Session;
@@ -150,6 +175,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
          playedBefore + app->world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
         if (app->world().quitRequested())
             break;
+        fill.Apply(*app, playedBefore + app->world().time().realtimeSinceStartup);
         app->Step(dt);
         bot.Act(*app, playedBefore);
         const double now = playedBefore + app->world().time().realtimeSinceStartup;
@@ -175,6 +201,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             app = std::make_unique<GameApp>(options.app);
             app->Start();
             bot.NewSession();
+            fill.NewSession();
             sessionLength = bot.DrawSessionLength(options.sessionMinutes * 60);
             ++sessionCount;
         }

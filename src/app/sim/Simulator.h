@@ -21,6 +21,9 @@ struct SimOptions {
     int fps = 60;
     // The session player's set session length; each session strays from it by the seed.
     double sessionMinutes = 10;
+    // The chance that the ad network fills, drawn by the seed for every half minute of
+    // play; 1 leaves filling to the device profile.
+    double fillRate = 1;
     AppOptions app;  // an empty data folder means a fresh temporary one
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;

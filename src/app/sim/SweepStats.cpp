@@ -10,17 +10,22 @@ namespace {
 
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
+// Interpolates between order statistics; a quantile beyond the share of runs that reached
+// the value at all is "never".
 std::optional<double> Quantile(const std::vector<double>& sorted, double q) {
     if (sorted.empty())
+        return std::nullopt;
+    const auto reached =
+        std::count_if(sorted.begin(), sorted.end(), [](double v) { return !std::isinf(v); });
+    if (q * sorted.size() > reached)
         return std::nullopt;
     const double at = q * (sorted.size() - 1);
     const size_t low = static_cast<size_t>(std::floor(at));
     const size_t high = std::min(low + 1, sorted.size() - 1);
     const double a = sorted[low], b = sorted[high], fraction = at - low;
-    // Between a reached value and "never" lies no time.
-    if (std::isinf(a) || (std::isinf(b) && fraction > 0))
+    if (std::isinf(a))
         return std::nullopt;
-    return fraction > 0 ? a + (b - a) * fraction : a;
+    return std::isinf(b) || fraction == 0 ? a : a + (b - a) * fraction;
 }
 
 Percentiles OfNumbers(std::vector<double> values) {
