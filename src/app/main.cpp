@@ -123,10 +123,13 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     }
     if (!frontEnd.sound().problem().empty())
         std::cerr << "mintpress: " << frontEnd.sound().problem() << "\n";
-    if (const auto& problem = frontEnd.preferences().problem())
-        std::cerr << "mintpress: " << *problem << "\n";
+    const auto settingsProblem = frontEnd.preferences().problem();
+    if (settingsProblem)
+        std::cerr << "mintpress: " << *settingsProblem << "\n";
     const int code = frontEnd.Run(script);
-    if (const auto& problem = frontEnd.preferences().problem())
+    // A change the player made that could not be written.
+    if (const auto& problem = frontEnd.preferences().problem();
+        problem && problem != settingsProblem)
         std::cerr << "mintpress: " << *problem << "\n";
     if (const auto& why = frontEnd.endReason())
         std::cerr << "mintpress: " << *why << "\n";

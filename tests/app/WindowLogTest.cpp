@@ -67,6 +67,10 @@ TEST(WindowPlayLogTest, LinesGoToTheFileAndOnlyWarningsAndErrorsToTheTerminal) {
         engine::Log::Info("an info line");
         engine::Log::Warning("a warning");
         engine::Log::Error("an error");
+        for (int i = 0; i < 250; ++i)
+            engine::Log::Warning("offline, every frame");
+        engine::Log::Info("between its repeats, unseen");
+        engine::Log::Warning("offline, every frame");
         log.EndFrame();
         EXPECT_EQ(Read(dir / app::PlayLog::FILE_NAME), "{\"type\":\"log\"}\n")
             << "written through at the frame's end";
@@ -76,7 +80,9 @@ TEST(WindowPlayLogTest, LinesGoToTheFileAndOnlyWarningsAndErrorsToTheTerminal) {
     EXPECT_EQ(terminal.str(), "mintpress: log lines go to " + where +
                                   " (--log-stdout prints them here)\n"
                                   "mintpress: warning: a warning\n"
-                                  "mintpress: error: an error\n");
+                                  "mintpress: error: an error\n"
+                                  "mintpress: warning: offline, every frame\n"
+                                  "mintpress: (the line above came 250 more times)\n");
     EXPECT_EQ(Read(dir / app::PlayLog::OLDER_FILE_NAME), "the previous run\n");
 }
 

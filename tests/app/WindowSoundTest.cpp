@@ -109,17 +109,24 @@ TEST(WindowSoundCuesTest, EachChangeInTheGameAsksForItsEffect) {
          {SoundCue::Merge}},
         {"a level completes", [](GameSnapshot& s) { s.level += 1; }, {SoundCue::LevelUp}},
         {"the boost starts", [](GameSnapshot& s) { s.boost = true; }, {SoundCue::Reward}},
-        {"the boost ends", [](GameSnapshot& s) { s.boost = false; }, {}},
     };
     for (const auto& c : cases) {
         app::SoundCues cues;
         GameSnapshot s = Start();
-        s.boost = std::string(c.what) == "the boost ends";
         EXPECT_TRUE(cues.Next(s).empty()) << c.what << ": the first frame seen is silent";
         c.change(s);
         EXPECT_EQ(cues.Next(s), c.expected) << c.what;
         EXPECT_TRUE(cues.Next(s).empty()) << c.what << ": once";
     }
+}
+
+TEST(WindowSoundCuesTest, TheBoostEndingIsSilent) {
+    app::SoundCues cues;
+    GameSnapshot s = Start();
+    s.boost = true;
+    cues.Next(s);
+    s.boost = false;
+    EXPECT_TRUE(cues.Next(s).empty());
 }
 
 TEST(WindowSoundCuesTest, TheRewardWindowRewardsOnlyWhenItsSumArrives) {

@@ -691,9 +691,14 @@ TEST(WindowTest, PlayKeepsTheTerminalQuietAndSaysWhyTheWatchdogEndedIt) {
                          "app.\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(lines.back(),
-              "mintpress: the connectivity watchdog closed the game: the device stayed offline "
-              "past the grace period (exit status 3)");
+    EXPECT_NE(r.err.find("\nmintpress: the connectivity watchdog closed the game: the device "
+                         "stayed offline past the grace period (exit status 3)\n"),
+              std::string::npos)
+        << r.err;
+    const auto own = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("mintpress: ", 0) == 0;
+    });
+    EXPECT_LT(own, 20) << "repeated warnings are counted, not repeated: " << r.err;
     for (auto& line : lines)
         EXPECT_EQ(line.find("level\":\"info"), std::string::npos) << "no info lines: " << line;
 

@@ -18,10 +18,8 @@ PlayLog::PlayLog(const std::filesystem::path& dataDir, std::ostream& terminal, u
     if (std::filesystem::exists(filePath, ec))
         std::filesystem::rename(filePath, olderPath, ec);
     Open(std::ios::trunc);
-    sinkId = engine::Log::AddSink([&terminal](engine::LogLevel level, const std::string& text) {
-        if (level != engine::LogLevel::Info)
-            terminal << "mintpress: " << engine::LogLevelName(level) << ": " << text << "\n";
-    });
+    sinkId = engine::Log::AddSink(
+        [this](engine::LogLevel level, const std::string& text) { ToTerminal(level, text); });
 }
 
 void PlayLog::Announce() {
@@ -31,7 +29,31 @@ void PlayLog::Announce() {
 
 PlayLog::~PlayLog() {
     engine::Log::RemoveSink(sinkId);
+    {
+        std::lock_guard lock(terminalMutex);
+        EndRepeats();
+    }
     file.flush();
+}
+
+void PlayLog::ToTerminal(engine::LogLevel level, const std::string& text) {
+    if (level == engine::LogLevel::Info)
+        return;
+    std::string line = std::string("mintpress: ") + engine::LogLevelName(level) + ": " + text;
+    std::lock_guard lock(terminalMutex);
+    if (line == lastTerminalLine) {
+        ++repeats;
+        return;
+    }
+    EndRepeats();
+    terminal << line << "\n";
+    lastTerminalLine = std::move(line);
+}
+
+void PlayLog::EndRepeats() {
+    if (repeats > 0)
+        terminal << "mintpress: (the line above came " << repeats << " more times)\n";
+    repeats = 0;
 }
 
 void PlayLog::Open(std::ios::openmode mode) {

@@ -3,13 +3,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <ostream>
+#include <string>
+
+#include "engine/Log.h"
 
 namespace app {
 
 // Where a window run's JSON lines go: into "play-log.jsonl" in the data folder, so the
 // terminal stays readable, while warnings and errors of the engine log still reach the
-// terminal as one plain line each. The previous run's lines, and lines beyond the size
+// terminal as one plain line each (a line repeated at once is counted, not printed again:
+// an offline game warns every frame). The previous run's lines, and lines beyond the size
 // limit, move to "play-log.1.jsonl", so the two files never hold more than twice the limit.
 // Made and used on the thread that steps the world.
 class PlayLog {
@@ -35,12 +40,17 @@ class PlayLog {
 
   private:
     void Open(std::ios::openmode mode);
+    void ToTerminal(engine::LogLevel level, const std::string& text);
+    void EndRepeats();
 
     std::filesystem::path filePath, olderPath;
     uint64_t limit;
     std::ostream& terminal;
     std::ofstream file;
     int sinkId = 0;
+    std::mutex terminalMutex;
+    std::string lastTerminalLine;
+    int64_t repeats = 0;
 };
 
 }  // namespace app
