@@ -203,8 +203,9 @@ int main(int argc, char** argv) {
         "  Esc  quit (saves are flushed)\n"
         "Sound on or off is kept in <data-dir>/window-settings.json.\n"
         "Exit status: 0 the game was closed or the script ended; 1 bad configuration, no\n"
-        "display or no font; 2 a bad command line or script line; 3 the connectivity\n"
-        "watchdog closed the game (offline past its grace period).");
+        "display or no font; 2 a bad command line or script line; 3 the saves went\n"
+        "nowhere (the data folder was removed while it ran); 4 the connectivity watchdog\n"
+        "closed the game (offline past its grace period).");
 
     auto* sim =
         cli.add_subcommand("sim", "Play long sessions with a bot to show the economy's curve");

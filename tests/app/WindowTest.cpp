@@ -692,7 +692,7 @@ TEST(WindowTest, PlayKeepsTheTerminalQuietAndSaysWhyTheWatchdogEndedIt) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("\nmintpress: the connectivity watchdog closed the game: the device "
-                         "stayed offline past the grace period (exit status 3)\n"),
+                         "stayed offline past the grace period (exit status 4)\n"),
               std::string::npos)
         << r.err;
     const auto own = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {

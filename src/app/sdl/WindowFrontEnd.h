@@ -25,7 +25,7 @@ namespace app {
 class WindowFrontEnd {
   public:
     // The run ended because the connectivity watchdog closed the app (offline too long).
-    static constexpr int EXIT_CLOSED_OFFLINE = 3;
+    static constexpr int EXIT_CLOSED_OFFLINE = 4;
 
     // Throws WindowError when no window can open.
     WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings);
