@@ -21,6 +21,8 @@ std::u16string Units(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
+}  // namespace
+
 std::string ChunkLabel(int32_t chunk) {
     return "chunk record " + std::to_string(chunk) + " (rsv_line" + std::to_string(chunk) + ")";
 }
@@ -29,6 +31,8 @@ std::string ChunkRangeLabel(int32_t first, int32_t last) {
     const std::string a = std::to_string(first), b = std::to_string(last);
     return "chunk records " + a + " to " + b + " (rsv_line" + a + " to rsv_line" + b + ")";
 }
+
+namespace {
 
 const std::string COUNT_LABEL = "count record (rsv_linex)";
 

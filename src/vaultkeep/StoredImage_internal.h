@@ -56,6 +56,10 @@ void WritePrefsImage(engine::PrefsStore& prefs, std::u16string_view scrambled,
 // The count record, then chunk records from 0 up to the first empty or absent one.
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys);
 
+// How a report names chunk record N, and the records first to last.
+std::string ChunkLabel(int32_t chunk);
+std::string ChunkRangeLabel(int32_t first, int32_t last);
+
 struct ImageProblem {
     std::string record;
     std::string check;

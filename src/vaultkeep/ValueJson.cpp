@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #ifdef __SSE2__
@@ -136,6 +137,16 @@ bool ReadFloatMembers(JsonReader& in,
 }
 
 }  // namespace
+
+std::optional<float> NonFiniteFloat(std::string_view word) {
+    if (word == "NaN")
+        return std::nanf("");
+    if (word == "Infinity")
+        return INFINITY;
+    if (word == "-Infinity")
+        return -INFINITY;
+    return std::nullopt;
+}
 
 void JsonReader::SkipSpace() {
     while (pos < text.size() &&
@@ -313,15 +324,10 @@ bool JsonCodec<float>::Read(JsonReader& in, float& value) {
     }
     if (!in.ReadWord(token))
         return false;
-    if (token == "NaN")
-        value = std::nanf("");
-    else if (token == "Infinity")
-        value = INFINITY;
-    else if (token == "-Infinity")
-        value = -INFINITY;
-    else
-        return false;
-    return true;
+    const std::optional<float> word = NonFiniteFloat(token);
+    if (word)
+        value = *word;
+    return word.has_value();
 }
 
 void JsonCodec<bool>::Write(std::string& out, bool value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,10 @@ bool DeserializeWJson(std::string_view text, T& value) {
     });
     return ok && in.AtEnd();
 }
+
+// "NaN", "Infinity" and "-Infinity", the words a float may be written as; nothing for any
+// other word.
+std::optional<float> NonFiniteFloat(std::string_view word);
 
 // A string of the bank text itself, whose row texts hold the value separator as it is.
 void WriteBankTextString(std::string& out, std::string_view value);

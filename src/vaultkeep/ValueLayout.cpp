@@ -66,12 +66,8 @@ void ParseCell(std::string_view text, int32_t& value) {
 
 void ParseCell(std::string_view text, float& value) {
     const std::string_view trimmed = Trim(text);
-    if (trimmed == "NaN")
-        value = std::nanf("");
-    else if (trimmed == "Infinity")
-        value = INFINITY;
-    else if (trimmed == "-Infinity")
-        value = -INFINITY;
+    if (const std::optional<float> word = NonFiniteFloat(trimmed))
+        value = *word;
     else if (!ParseNumber(trimmed, value))
         value = 0;
 }

@@ -5,10 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
 #include "vaultkeep/ImportResult.h"
 #include "vaultkeep/KeyEx.h"
+#include "vaultkeep/RequestStatus.h"
 #include "vaultkeep/StoredImageReport.h"
 #include "vaultkeep/ValueTypes.h"
 #include "vaultkeep/VaultkeepConfig.h"
@@ -25,14 +24,17 @@ namespace vaultkeep {
 // digested text and flushes it in one commit. Nothing here throws on ordinary input.
 // Main thread only. Configure() must run before the first access.
 //
-// It is also a component, with no state of its own, so that the timed WaitFor... routines
-// have an object to run on: start them on instance().
-class Vaultkeep : public engine::Component {
+// Everything here is static; the timed WaitFor... routines run on the store's component
+// (VaultkeepComponent.h).
+class Vaultkeep {
   public:
+    Vaultkeep() = delete;
+
     static constexpr std::string_view BACKUP_EXTENSION = "bak";
 
-    // -1 while a timed request is pending; after a timed import, its result code.
-    static int32_t requestStatus;
+    // Where the last timed request stands; only the timed routines of VaultkeepComponent
+    // change it.
+    static RequestStatus requestStatus;
 
     // Sets the scramble keys and starts over as a fresh process would: an empty bank that
     // loads the stored image at its first access.
@@ -176,30 +178,6 @@ class Vaultkeep : public engine::Component {
 
     // Checks the stored image without loading it or changing anything.
     static StoredImageReport InspectStoredImage();
-
-    // The store's component: the one set, while its object lives; else a new object in
-    // the current world's scene. Null when there is no world.
-    static Vaultkeep* instance();
-    static void SetInstance(Vaultkeep* component);
-
-    // Each sets requestStatus to -1 at once, waits for the end of this frame and of the
-    // next, then runs its operation; a timed import then sets requestStatus to its code.
-    static engine::Routine WaitForForceLoadPrefs();
-    static engine::Routine WaitForSave();
-    static engine::Routine WaitForSave(std::vector<std::string> keysToExport);
-    static engine::Routine WaitForExportFile(std::string fileName,
-                                             std::vector<std::string> keysToExport,
-                                             bool makeBackup);
-    static engine::Routine WaitForExportFile(std::string fileName,
-                                             std::vector<std::string> keysToExport,
-                                             std::vector<KeyEx> types, bool makeBackup);
-    static engine::Routine WaitForImportFile(std::string fileName, bool checkForBackup);
-
-    ~Vaultkeep() override;
-    void OnDestroy() override;
-
-  private:
-    static Vaultkeep* instancex;
 };
 
 }  // namespace vaultkeep

@@ -230,6 +230,45 @@ TEST_F(KeyBankTest, FloatsReadBackBitForBit) {
     EXPECT_TRUE(std::isnan(V::GetFloat("nan")));
 }
 
+// JSON and the cells of a 2-D table both write non-finite floats as words; both read the
+// same three words back, and no other.
+TEST_F(KeyBankTest, NonFiniteFloatsReadBackAsTheirWords) {
+    const float inf = std::numeric_limits<float>::infinity();
+    V::SetFloatArray("list", {inf, -inf, std::nanf("")});
+    const std::vector<float> list = V::GetFloatArray("list");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], inf);
+    EXPECT_EQ(list[1], -inf);
+    EXPECT_TRUE(std::isnan(list[2]));
+
+    Array2D<float> table(1, 3);
+    table.At(0, 0) = -inf;
+    table.At(0, 1) = inf;
+    table.At(0, 2) = std::nanf("");
+    V::SetFloatArray2D("table", table);
+    const Array2D<float> back = V::GetFloatArray2D("table");
+    ASSERT_EQ(back.Columns(), 3);
+    EXPECT_EQ(back.At(0, 0), -inf);
+    EXPECT_EQ(back.At(0, 1), inf);
+    EXPECT_TRUE(std::isnan(back.At(0, 2)));
+    EXPECT_TRUE(log.Lines().empty());
+
+    // A cell is trimmed and an unknown word reads as 0; in JSON an unknown word is damage.
+    auto edit = [](const std::string& name, const std::string& text) {
+        EditRow(name, text);
+        EditRow(name + "_sys", detail::GetMd5Hash(text));
+    };
+    edit("floa2d$cells", R"(cells<¦§¦>{"data":["{\"data\":[\" -Infinity \",\"huge\"]}"]})");
+    const Array2D<float> cells = V::GetFloatArray2D("cells");
+    ASSERT_EQ(cells.Columns(), 2);
+    EXPECT_EQ(cells.At(0, 0), -inf);
+    EXPECT_EQ(cells.At(0, 1), 0.0f);
+    edit("flo$word", R"(word<¦§¦>{"data":Inf})");
+    EXPECT_EQ(V::GetFloat("word"), 0.0f);
+    EXPECT_EQ(log.Count("<Hack_Error>: word entry is corrupted"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(KeyBankTest, AbsentKeysGiveTheKindsDefaults) {
     EXPECT_EQ(V::GetInt("none"), 0);
     EXPECT_EQ(V::GetString("none"), "");

@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "vaultkeep/SaveFolder_internal.h"
+#include "vaultkeep/VaultkeepComponent.h"
 
 namespace vaultkeep::testing {
 namespace {
@@ -390,11 +391,12 @@ class ImportStarter : public engine::Component {
         if (started)
             return;
         started = true;
-        Vaultkeep::instance()->StartCoroutine(Vaultkeep::WaitForImportFile("a.sav", false));
+        VaultkeepComponent::instance()->StartCoroutine(
+            VaultkeepComponent::WaitForImportFile("a.sav", false));
         statusAtStart = Vaultkeep::requestStatus;
     }
     bool started = false;
-    int32_t statusAtStart = 0;
+    RequestStatus statusAtStart = RequestStatus::Loaded;
 };
 
 TEST_F(SaveFilesTest, TimedRequestsRunTwoFramesLater) {
@@ -405,37 +407,48 @@ TEST_F(SaveFilesTest, TimedRequestsRunTwoFramesLater) {
 
     auto* starter = engine::GameObject::Create("starter")->AddComponent<ImportStarter>();
     world.Step(1.0 / 60);
-    EXPECT_EQ(starter->statusAtStart, -1);
-    EXPECT_EQ(V::requestStatus, -1);
+    EXPECT_EQ(starter->statusAtStart, RequestStatus::Pending);
+    EXPECT_EQ(V::requestStatus, RequestStatus::Pending);
     EXPECT_FALSE(V::HasKey("Level"));
     world.Step(1.0 / 60);
-    EXPECT_EQ(V::requestStatus, 0);
+    EXPECT_EQ(V::requestStatus, RequestStatus::Loaded);
     EXPECT_EQ(V::GetInt("Level"), 4);
 
     V::SetInt("Level", 5);
-    V::instance()->StartCoroutine(V::WaitForSave());
-    EXPECT_EQ(V::requestStatus, -1);
+    VaultkeepComponent::instance()->StartCoroutine(VaultkeepComponent::WaitForSave());
+    EXPECT_EQ(V::requestStatus, RequestStatus::Pending);
     world.Step(1.0 / 60);
     EXPECT_TRUE(prefs.Backend().records.empty());
     world.Step(1.0 / 60);
     EXPECT_EQ(prefs.Backend().records.size(), 2u);
-    EXPECT_EQ(V::requestStatus, -1);
+    EXPECT_EQ(V::requestStatus, RequestStatus::Pending);
+}
+
+TEST_F(SaveFilesTest, TimedImportLeavesItsFailureCode) {
+    engine::World world;
+    VaultkeepComponent::instance()->StartCoroutine(
+        VaultkeepComponent::WaitForImportFile("missing.sav", true));
+    world.Step(1.0 / 60);
+    EXPECT_EQ(V::requestStatus, RequestStatus::Pending);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(static_cast<int32_t>(V::requestStatus), 3);
 }
 
 TEST_F(SaveFilesTest, InstanceIsOneComponentWhileItsObjectLives) {
     engine::World world;
-    Vaultkeep* first = V::instance();
+    using C = VaultkeepComponent;
+    C* first = C::instance();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(V::instance(), first);
+    EXPECT_EQ(C::instance(), first);
     engine::GameObject::Destroy(first->gameObject());
     world.Step(1.0 / 60);
-    Vaultkeep* second = V::instance();
+    C* second = C::instance();
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->gameObject()->IsDestroyed());
 
-    auto* own = engine::GameObject::Create("own")->AddComponent<Vaultkeep>();
-    V::SetInstance(own);
-    EXPECT_EQ(V::instance(), own);
+    auto* own = engine::GameObject::Create("own")->AddComponent<C>();
+    C::SetInstance(own);
+    EXPECT_EQ(C::instance(), own);
 }
 
 }  // namespace

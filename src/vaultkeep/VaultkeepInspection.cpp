@@ -1,0 +1,91 @@
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/PlatformPrefs.h"
+#include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/Vaultkeep.h"
+#include "vaultkeep/Vaultkeep_internal.h"
+
+namespace vaultkeep {
+
+using namespace detail;
+
+namespace {
+
+std::string RowLabel(size_t row, const std::string& name) {
+    return "row " + std::to_string(row) + " (" + name + ")";
+}
+
+// The chunks a first load joins, all of them at once.
+std::string AllChunksLabel(int32_t count) {
+    return count <= 1 ? ChunkLabel(0) : ChunkRangeLabel(0, count - 1);
+}
+
+void CheckRows(StoredImageReport& report) {
+    std::unordered_map<std::string_view, std::string_view> texts;
+    for (auto& row : report.rows)
+        texts.emplace(row.name, row.text);
+    for (size_t i = 0; i < report.rows.size(); ++i) {
+        const auto& row = report.rows[i];
+        const std::string_view name = row.name;
+        if (name.size() >= CHECK_SUFFIX.size() &&
+            name.substr(name.size() - CHECK_SUFFIX.size()) == CHECK_SUFFIX)
+            continue;
+        const std::string checkName = CheckRowName(row.name);
+        auto check = texts.find(checkName);
+        if (check == texts.end())
+            report.problems.push_back({RowLabel(i, row.name), "has no check row " + checkName});
+        else if (GetMd5Hash(row.text) != check->second)
+            report.problems.push_back(
+                {RowLabel(i, row.name), "its digest does not match the check row " + checkName});
+        const size_t dollar = name.find('$');
+        const std::string_view key =
+            dollar == std::string_view::npos ? name : name.substr(dollar + 1);
+        const size_t split = row.text.find(VALUE_SEPARATOR);
+        if (split == std::string::npos ||
+            row.text.find(VALUE_SEPARATOR, split + 1) != std::string::npos)
+            report.problems.push_back(
+                {RowLabel(i, row.name), "its text does not split into key name and value"});
+        else if (std::string_view(row.text).substr(0, split) != key)
+            report.problems.push_back(
+                {RowLabel(i, row.name),
+                 "its text belongs to the key \"" + row.text.substr(0, split) + "\""});
+    }
+}
+
+}  // namespace
+
+StoredImageReport Vaultkeep::InspectStoredImage() {
+    StoredImageReport report;
+    const auto& keys = State().keys;
+    if (!keys) {
+        report.problems.push_back({"configuration", "the scramble keys are not configured"});
+        return report;
+    }
+    PrefsImageRead read = ReadPrefsImage(engine::PlatformPrefs::Store(), *keys, false);
+    report.stored = read.stored;
+    report.loads = !read.stored;
+    for (auto& problem : read.problems)
+        report.problems.push_back({problem.record, problem.check});
+    if (!read.joined)
+        return report;
+    std::vector<std::string> strings;
+    if (const char* failure = DecodeBankText(read.bankText, strings)) {
+        report.problems.push_back({AllChunksLabel(read.count), failure});
+        return report;
+    }
+    report.loads = true;
+    if (strings.size() % 2)
+        report.problems.push_back({AllChunksLabel(read.count),
+                                   "the bank text holds an odd number of strings; the last is "
+                                   "ignored"});
+    for (size_t k = 0; k + 1 < strings.size(); k += 2)
+        report.rows.push_back({std::move(strings[k]), std::move(strings[k + 1])});
+    CheckRows(report);
+    return report;
+}
+
+}  // namespace vaultkeep
