@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,11 @@ class GameObject {
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        // A class that keeps Component's Update never joins the world's update pass.
+        if constexpr (requires {
+                          requires std::same_as<decltype(&T::Update), void (Component::*)()>;
+                      })
+            raw->updates = false;
         Attach(std::move(component));
         return raw;
     }
@@ -79,6 +86,7 @@ class GameObject {
     bool selfActive = true;
     bool destroyPending = false;
     int scene = 0;
+    uint64_t serial = 0;  // creation order across the world
 };
 
 template <class T>

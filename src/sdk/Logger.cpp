@@ -1,25 +1,27 @@
 #include "sdk/Logger.h"
 
-#include <algorithm>
-
 #include "engine/Log.h"
 
 namespace Brevalt::SDK {
 
-std::string Logger::ExtractClassName(std::string_view filePath) {
+std::string_view Logger::ExtractClassName(std::string_view filePath) {
     if (filePath.empty())
         return "UnknownClass";
-    std::string path(filePath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const auto slash = path.rfind('/');
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t start = filePath.size();
+    while (start > 0 && filePath[start - 1] != '/' && filePath[start - 1] != '\\')
+        --start;
+    const std::string_view file = filePath.substr(start);
     return file.substr(0, file.find('.'));
 }
 
 std::string Logger::FormatLine(std::string_view message, std::string_view caller,
                                std::string_view filePath) {
-    std::string line = "[BrevaltSDK:";
-    line += ExtractClassName(filePath);
+    constexpr std::string_view PREFIX = "[BrevaltSDK:";
+    const std::string_view className = ExtractClassName(filePath);
+    std::string line;
+    line.reserve(PREFIX.size() + className.size() + caller.size() + message.size() + 4);
+    line += PREFIX;
+    line += className;
     line += "] ";
     line += caller;
     line += ": ";

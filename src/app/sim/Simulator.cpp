@@ -51,8 +51,11 @@ void DrawProgress(std::ostream& out, double fraction, double wall) {
 
 Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
     if (options.app.dataDir.empty()) {
+        // Nothing of a throwaway run needs to outlive it: the saves stay in memory (every
+        // save still runs in full), and the folder only takes the services' outbox.
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
+        options.app.inMemoryPrefs = true;
     }
 }
 

@@ -17,7 +17,7 @@ struct SimOptions {
     BotKind bot = BotKind::Greedy;
     unsigned seed = 1;
     int fps = 60;
-    AppOptions app;  // an empty data folder means a fresh temporary one
+    AppOptions app;  // an empty data folder: a fresh temporary one, saves kept in memory
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;
     // Runs at the end of every simulated minute, after that minute's row is taken.
