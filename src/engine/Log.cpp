@@ -52,12 +52,15 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    WriteLine(level, std::string(text));
+}
+
+void Log::WriteLine(LogLevel level, const std::string& line) {
     std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard lock(Mutex());
         sinks = Table().sinks;
     }
-    const std::string line(text);
     if (sinks->empty()) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
         return;
