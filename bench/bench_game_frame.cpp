@@ -26,8 +26,11 @@ std::filesystem::path FreshDataFolder(const char* tag) {
     return dir;
 }
 
-// A running game whose save store already holds a full row at the interval floor.
-std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk) {
+// A running game whose save store already holds a full row at the interval floor. A real
+// player's bank has the money near its top (row 2): every payment's save then digests and
+// scrambles the whole bank after it. With moneyFirst false the printers' rows come first.
+std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk,
+                                       bool moneyFirst) {
     app::AppOptions options;
     options.dataDir = data;
     options.inMemoryPrefs = !onDisk;
@@ -35,6 +38,8 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     options.deviceFile = app::FindConfigFile("config/device/no-fill.json");
     auto game = std::make_unique<app::GameApp>(options);
     using vaultkeep::Vaultkeep;
+    if (moneyFirst)
+        Vaultkeep::SetFloat("Money", 0.0f);
     Vaultkeep::SetInt("Printers", PRINTERS);
     for (int i = 1; i <= PRINTERS; ++i) {
         Vaultkeep::SetFloat("Printer" + std::to_string(i) + "Timer", 0.5f);
@@ -50,11 +55,11 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     return game;
 }
 
-void RunFrames(benchmark::State& state, bool onDisk) {
+void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false) {
     const int quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
-        auto game = BusyGame(data, onDisk);
+        auto game = BusyGame(data, onDisk, moneyFirst);
         auto* bank = game->world().FindFirstObjectByType<game::Bank>();
         if (!bank) {
             state.SkipWithError("the game scene did not open");
@@ -84,6 +89,12 @@ void BM_GameFrameFiftyPrintersInMemory(benchmark::State& state) {
     RunFrames(state, false);
 }
 BENCHMARK(BM_GameFrameFiftyPrintersInMemory)->Unit(benchmark::kMicrosecond);
+
+// The same with the money's rows at the top of the bank, as in a player's save.
+void BM_GameFrameFiftyPrintersInMemoryMoneyFirst(benchmark::State& state) {
+    RunFrames(state, false, true);
+}
+BENCHMARK(BM_GameFrameFiftyPrintersInMemoryMoneyFirst)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -24,7 +24,8 @@ class Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A component without an Update of its own leaves the world's update pass.
+    virtual void Update() { updates = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -56,6 +57,8 @@ class Component {
     bool awoken = false;
     bool started = false;
     bool destroyed = false;
+    bool updates = true;
+    int liveRoutines = 0;  // routines started on it and not yet stopped or finished
 };
 
 }  // namespace engine

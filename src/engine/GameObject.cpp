@@ -60,6 +60,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
+    lookups.clear();
     owningWorld.Attach(this, raw);
 }
 

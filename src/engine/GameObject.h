@@ -1,7 +1,10 @@
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -45,16 +48,29 @@ class GameObject {
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        // A class that keeps Component's Update never joins the world's update pass.
+        if constexpr (requires {
+                          requires std::same_as<decltype(&T::Update), void (Component::*)()>;
+                      })
+            raw->updates = false;
         Attach(std::move(component));
         return raw;
     }
 
+    // The answer for each type is kept until the next AddComponent: lookups over every
+    // object of a scene then cost no casts after the first.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& lookup : lookups)
+            if (lookup.type == type)
+                return static_cast<T*>(lookup.found);
+        T* found = nullptr;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get())))
+                break;
+        lookups.push_back({type, found});
+        return found;
     }
     template <class T>
     T* GetComponentInChildren() const {
@@ -76,9 +92,15 @@ class GameObject {
     std::string objectName;
     Transform ownTransform;
     std::vector<std::unique_ptr<Component>> components;
+    struct Lookup {
+        const std::type_info* type;
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups;
     bool selfActive = true;
     bool destroyPending = false;
     int scene = 0;
+    uint64_t serial = 0;  // creation order across the world
 };
 
 template <class T>

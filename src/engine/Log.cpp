@@ -1,15 +1,20 @@
 #include "engine/Log.h"
 
 #include <cstdio>
-#include <map>
+#include <memory>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
+// Lines are written far more often than sinks change: each change makes a new list, and a
+// line takes the list in force without copying it.
+using SinkList = std::vector<std::pair<int, Log::Sink>>;
+
 struct SinkTable {
     int nextId = 1;
-    std::map<int, Log::Sink> sinks;
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
 };
 
 SinkTable& Table() {
@@ -47,31 +52,37 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    std::vector<Sink> sinks;
+    WriteLine(level, std::string(text));
+}
+
+void Log::WriteLine(LogLevel level, const std::string& line) {
+    std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard lock(Mutex());
-        for (auto& [id, sink] : Table().sinks)
-            sinks.push_back(sink);
+        sinks = Table().sinks;
     }
-    const std::string line(text);
-    if (sinks.empty()) {
+    if (sinks->empty()) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
         return;
     }
-    for (auto& sink : sinks)
+    for (auto& [id, sink] : *sinks)
         sink(level, line);
 }
 
 int Log::AddSink(Sink sink) {
     std::lock_guard lock(Mutex());
     const int id = Table().nextId++;
-    Table().sinks.emplace(id, std::move(sink));
+    auto sinks = std::make_shared<SinkList>(*Table().sinks);
+    sinks->emplace_back(id, std::move(sink));
+    Table().sinks = std::move(sinks);
     return id;
 }
 
 void Log::RemoveSink(int id) {
     std::lock_guard lock(Mutex());
-    Table().sinks.erase(id);
+    auto sinks = std::make_shared<SinkList>(*Table().sinks);
+    std::erase_if(*sinks, [id](const auto& entry) { return entry.first == id; });
+    Table().sinks = std::move(sinks);
 }
 
 LogCapture::LogCapture() {

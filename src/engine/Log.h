@@ -22,6 +22,8 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // The same for a line already held as a string: sinks get it without a copy.
+    static void WriteLine(LogLevel level, const std::string& line);
 
     // Returns an id for RemoveSink.
     static int AddSink(Sink sink);

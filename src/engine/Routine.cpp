@@ -26,6 +26,7 @@ void NextFrame::await_suspend(Routine::Handle h) const {
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
     SetWait(h, RoutineWait::Kind::EndOfFrame);
+    World::Current().endOfFrameWaiting = true;
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {

@@ -169,6 +169,18 @@ void TweenManager::KillTarget(const GameObject* target) {
         std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
 }
 
+void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
+    if (targets.empty())
+        return;
+    std::vector<const GameObject*> sorted(targets.begin(), targets.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (auto& t : tweens)
+        if (t->targetObject && std::binary_search(sorted.begin(), sorted.end(), t->targetObject))
+            t->killed = true;
+    if (!advancing)
+        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+}
+
 namespace Tweens {
 
 namespace {

@@ -105,6 +105,8 @@ class TweenManager {
                  std::function<void(float)> apply);
     void Advance(float scaledDelta, float unscaledDelta, int64_t frame);
     void KillTarget(const GameObject* target);
+    // The same for many targets, in one pass.
+    void KillTargets(const std::vector<GameObject*>& targets);
     void KillAll() { tweens.clear(); }
     size_t Count() const { return tweens.size(); }
 

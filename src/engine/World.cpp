@@ -9,6 +9,33 @@
 namespace engine {
 
 namespace {
+// Removes `gone` from `list`, both in creation order once `gone` is sorted: the walk starts
+// at the first of them (newest objects sit at the end) and compares addresses only, so it
+// reads none of the world's other objects.
+template <class List, class Item, class Key, class Address>
+void EraseInCreationOrder(List& list, std::vector<Item*>& gone, Key key, Address address) {
+    if (gone.empty())
+        return;
+    std::sort(gone.begin(), gone.end(), [&](Item* a, Item* b) { return key(a) < key(b); });
+    auto out =
+        std::lower_bound(list.begin(), list.end(), key(gone.front()),
+                         [&](const auto& entry, uint64_t k) { return key(address(entry)) < k; });
+    size_t next = 0;
+    for (auto in = out; in != list.end(); ++in) {
+        if (next < gone.size() && address(*in) == gone[next])
+            ++next;
+        else if (out != in)
+            *out++ = std::move(*in);
+        else
+            ++out;
+    }
+    list.erase(out, list.end());
+    if (next != gone.size())  // out of order after all: remove the rest by address
+        std::erase_if(list, [&](const auto& entry) {
+            return std::find(gone.begin(), gone.end(), address(entry)) != gone.end();
+        });
+}
+
 World*& CurrentWorld() {
     static World* world = nullptr;
     return world;
@@ -53,6 +80,7 @@ bool World::HasCurrent() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects.back().get();
+    object->serial = nextObjectSerial++;
     object->scene = sceneManager.GetActiveScene().handle;
     if (parent) {
         object->transform()->SetParent(parent, false);
@@ -63,6 +91,12 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 std::vector<GameObject*> World::Objects() const {
     std::vector<GameObject*> out;
+    if (destroyPendingCount == 0) {
+        out.resize(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i)
+            out[i] = objects[i].get();
+        return out;
+    }
     out.reserve(objects.size());
     for (auto& o : objects)
         if (!o->IsDestroyed())
@@ -98,6 +132,7 @@ void World::MarkDestroyed(GameObject* object) {
     if (object->destroyPending)
         return;
     object->destroyPending = true;
+    ++destroyPendingCount;
     markedForDestroy.push_back(object);
     for (auto& c : object->components)
         StopRoutinesOf(c.get());
@@ -118,23 +153,40 @@ void World::DestroyMarked() {
                 c->destroyed = true;
             }
         }
-        for (auto* object : batch) {
+        for (auto* object : batch)
             for (auto& c : object->components)
                 StopRoutinesOf(c.get());
-            tweenManager.KillTarget(object);
-        }
-        std::erase_if(delayedDestroys,
-                      [](const DelayedDestroy& d) { return d.object->IsDestroyed(); });
-        std::erase_if(pendingStart, [](Component* c) { return c->destroyed; });
-        std::erase_if(pendingAwake, [](Component* c) { return c->destroyed; });
-        std::erase_if(updateOrder, [](Component* c) { return c->destroyed; });
-        // Children are destroyed with their parents, so detach them all before freeing.
-        for (auto* object : batch)
-            object->transform()->Detach();
-        std::erase_if(objects,
-                      [](const std::unique_ptr<GameObject>& o) { return o->destroyPending; });
+        tweenManager.KillTargets(batch);
+        RemoveDestroyed(batch);
     }
     CompactRoutines();
+}
+
+// Frees the batch's objects after dropping every reference to them and their components.
+// Only the batch goes: an object that an OnDestroy marked is freed with the next batch,
+// after its own OnDestroy.
+void World::RemoveDestroyed(const std::vector<GameObject*>& batch) {
+    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return d.object->IsDestroyed(); });
+    std::erase_if(pendingStart, [](Component* c) { return c->destroyed; });
+    std::erase_if(pendingAwake, [](Component* c) { return c->destroyed; });
+    std::erase_if(updaters, [](Component* c) { return c->destroyed; });
+
+    std::vector<Component*> gone;
+    for (auto* object : batch)
+        for (auto& c : object->components)
+            gone.push_back(c.get());
+    EraseInCreationOrder(
+        updateOrder, gone, [](const Component* c) { return c->order; },
+        [](const Component* c) { return c; });
+
+    // Children are destroyed with their parents, so detach them all before freeing.
+    for (auto* object : batch)
+        object->transform()->Detach();
+    std::vector<GameObject*> objectsGone(batch);
+    EraseInCreationOrder(
+        objects, objectsGone, [](const GameObject* o) { return o->serial; },
+        [](const std::unique_ptr<GameObject>& o) { return o.get(); });
+    destroyPendingCount -= batch.size();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -142,6 +194,8 @@ void World::DestroyMarked() {
 void World::Attach(GameObject* object, Component* component) {
     component->order = nextComponentOrder++;
     updateOrder.push_back(component);
+    if (component->updates)
+        updaters.push_back(component);
     if (buildDepth > 0) {
         pendingAwake.push_back(component);
         return;
@@ -279,12 +333,19 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    const size_t count = updateOrder.size();
+    // Most components (texts, images, buttons, renderers) never update; each leaves the
+    // pass after its first call, so a frame does not visit thousands of them.
+    const size_t count = updaters.size();
+    bool anyLeft = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = updateOrder[i];
-        if (c->started && !c->destroyed && c->isActiveAndEnabled())
+        Component* c = updaters[i];
+        if (c->started && !c->destroyed && c->isActiveAndEnabled()) {
             c->Update();
+            anyLeft |= !c->updates;
+        }
     }
+    if (anyLeft)
+        std::erase_if(updaters, [](Component* c) { return !c->updates; });
 }
 
 // ---------------------------------------------------------------- routines
@@ -302,6 +363,7 @@ RoutineId World::StartRoutine(Component* owner, Routine routine) {
     entry->owner = owner;
     entry->root = routine.Release();
     RoutineEntry* raw = entry.get();
+    ++owner->liveRoutines;
     routines.push_back(std::move(entry));
     routineById[raw->id] = raw;
     const RoutineId id = raw->id;
@@ -335,6 +397,7 @@ void World::ResumeEntry(RoutineEntry& entry) {
             }
         }
         entry.stopped = true;
+        --entry.owner->liveRoutines;
         entry.root.destroy();
         entry.root = {};
         routinesDirty = true;
@@ -349,6 +412,7 @@ void World::StopRoutine(RoutineId id) {
     if (entry.stopped)
         return;
     entry.stopped = true;
+    --entry.owner->liveRoutines;
     routinesDirty = true;
     if (entry.running == 0 && entry.root) {
         entry.root.destroy();
@@ -357,6 +421,8 @@ void World::StopRoutine(RoutineId id) {
 }
 
 void World::StopRoutinesOf(const Component* owner) {
+    if (!owner || owner->liveRoutines == 0)
+        return;
     for (auto& entry : routines)
         if (entry->owner == owner && !entry->stopped)
             StopRoutine(entry->id);
@@ -371,6 +437,12 @@ size_t World::RoutineCount() const {
 }
 
 void World::ResumeRoutines(bool endOfFrame) {
+    if (endOfFrame) {
+        if (!endOfFrameWaiting)
+            return;
+        // Waits begun during this pass belong to the next frame's pass.
+        endOfFrameWaiting = false;
+    }
     const int64_t frame = clock.frameCount;
     std::vector<RoutineEntry*> ready;
     for (auto& entry : routines) {

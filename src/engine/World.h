@@ -98,6 +98,7 @@ class World {
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend struct WaitForEndOfFrame;
 
     struct RoutineEntry {
         RoutineId id;
@@ -119,6 +120,7 @@ class World {
     void ResumeRoutines(bool endOfFrame);
     void ResumeEntry(RoutineEntry& entry);
     void DestroyMarked();
+    void RemoveDestroyed(const std::vector<GameObject*>& batch);
     void CompactRoutines();
 
     TimeState clock;
@@ -128,9 +130,12 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> updateOrder;
+    // The components of updateOrder that have an Update of their own, in the same order.
+    std::vector<Component*> updaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> pendingAwake;
     std::vector<GameObject*> markedForDestroy;
+    size_t destroyPendingCount = 0;  // objects marked and not yet removed
     struct DelayedDestroy {
         GameObject* object;
         double due;
@@ -138,12 +143,14 @@ class World {
     std::vector<DelayedDestroy> delayedDestroys;
     int buildDepth = 0;
     uint64_t nextComponentOrder = 1;
-    bool updateOrderDirty = false;
+    uint64_t nextObjectSerial = 1;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     std::unordered_map<RoutineId, RoutineEntry*> routineById;
     RoutineId nextRoutineId = 1;
     bool routinesDirty = false;
+    // A routine began waiting for the end of a frame since the last end-of-frame pass.
+    bool endOfFrameWaiting = false;
 
     std::mutex postMutex;
     std::deque<std::function<void()>> posted;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
 #include <system_error>
 
 namespace game {
@@ -23,18 +22,13 @@ std::string FixedDigits(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
-// With enough digits the exact binary value shows, so a tie at the rounding digit reads
-// as "5" followed by zeros only.
+// A tie at the rounding digit is an exact decimal expansion ending in that digit + 1 with
+// a 5. A binary fraction with n digits after the point (m / 2^n, m odd) has exactly n
+// decimal digits, the last one 5: so the value is a tie exactly when value * 2^(decimals+1)
+// is an odd integer (scaling by a power of two is exact).
 bool IsExactTie(double value, int decimals) {
-    const std::string digits = FixedDigits(value, decimals + 80);
-    const std::string_view text(digits);
-    const size_t point = text.find('.');
-    if (point == std::string_view::npos)
-        return false;
-    const size_t tieDigit = point + 1 + decimals;
-    if (tieDigit >= text.size() || text[tieDigit] != '5')
-        return false;
-    return text.find_first_not_of('0', tieDigit + 1) == std::string_view::npos;
+    const double scaled = std::ldexp(std::fabs(value), decimals + 1);
+    return std::isfinite(scaled) && scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0;
 }
 
 std::string TrimFraction(std::string text) {

@@ -1,44 +1,78 @@
 #include "sdk/Logger.h"
 
-#include <algorithm>
-
 #include "engine/Log.h"
 
 namespace Brevalt::SDK {
 
-std::string Logger::ExtractClassName(std::string_view filePath) {
+std::string_view Logger::ExtractClassName(std::string_view filePath) {
     if (filePath.empty())
         return "UnknownClass";
-    std::string path(filePath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const auto slash = path.rfind('/');
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t start = filePath.size();
+    while (start > 0 && filePath[start - 1] != '/' && filePath[start - 1] != '\\')
+        --start;
+    const std::string_view file = filePath.substr(start);
     return file.substr(0, file.find('.'));
 }
 
-std::string Logger::FormatLine(std::string_view message, std::string_view caller,
-                               std::string_view filePath) {
-    std::string line = "[BrevaltSDK:";
-    line += ExtractClassName(filePath);
+namespace {
+
+void AppendLine(std::string& line, std::string_view message, std::string_view caller,
+                std::string_view className) {
+    constexpr std::string_view PREFIX = "[BrevaltSDK:";
+    line.reserve(PREFIX.size() + className.size() + caller.size() + message.size() + 4);
+    line += PREFIX;
+    line += className;
     line += "] ";
     line += caller;
     line += ": ";
     line += message;
+}
+
+// Some components log every frame: the line is built in storage kept for the next one. A
+// sink that logs in turn gets storage of its own.
+void Write(engine::LogLevel level, std::string_view message, std::string_view caller,
+           std::string_view className) {
+    thread_local std::string kept;
+    thread_local bool inUse = false;
+    if (inUse) {
+        std::string line;
+        AppendLine(line, message, caller, className);
+        engine::Log::WriteLine(level, line);
+        return;
+    }
+    inUse = true;
+    kept.clear();
+    AppendLine(kept, message, caller, className);
+    try {
+        engine::Log::WriteLine(level, kept);
+    } catch (...) {
+        inUse = false;
+        throw;
+    }
+    inUse = false;
+}
+
+}  // namespace
+
+std::string Logger::FormatLine(std::string_view message, std::string_view caller,
+                               std::string_view filePath) {
+    std::string line;
+    AppendLine(line, message, caller, ExtractClassName(filePath));
     return line;
 }
 
 void Logger::LogInfo(std::string_view message, std::string_view caller, std::string_view filePath) {
-    engine::Log::Info(FormatLine(message, caller, filePath));
+    Write(engine::LogLevel::Info, message, caller, ExtractClassName(filePath));
 }
 
 void Logger::LogWarning(std::string_view message, std::string_view caller,
                         std::string_view filePath) {
-    engine::Log::Warning(FormatLine(message, caller, filePath));
+    Write(engine::LogLevel::Warning, message, caller, ExtractClassName(filePath));
 }
 
 void Logger::LogError(std::string_view message, std::string_view caller,
                       std::string_view filePath) {
-    engine::Log::Error(FormatLine(message, caller, filePath));
+    Write(engine::LogLevel::Error, message, caller, ExtractClassName(filePath));
 }
 
 }  // namespace Brevalt::SDK

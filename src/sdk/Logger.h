@@ -21,7 +21,7 @@ class Logger {
                                   std::string_view filePath);
 
   private:
-    static std::string ExtractClassName(std::string_view filePath);
+    static std::string_view ExtractClassName(std::string_view filePath);
 };
 
 }  // namespace Brevalt::SDK

@@ -1,24 +1,34 @@
 #include "services/ServiceCallLog.h"
 
-#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace services {
 
 namespace {
+// Each change of the listeners makes a new list; an event takes the list in force, so a
+// listener that adds or removes one does not disturb the event being delivered.
+using ListenerList = std::vector<std::pair<int, ServiceCallLog::Listener>>;
+
 struct Listeners {
     int nextId = 1;
-    std::map<int, ServiceCallLog::Listener> byId;
+    std::shared_ptr<const ListenerList> list = std::make_shared<const ListenerList>();
 };
 Listeners& Table() {
     static Listeners table;
     return table;
 }
 void Publish(const ServiceEvent& event) {
-    const auto snapshot = Table().byId;
-    for (auto& [id, listener] : snapshot)
+    const std::shared_ptr<const ListenerList> snapshot = Table().list;
+    for (auto& [id, listener] : *snapshot)
         listener(event);
 }
 }  // namespace
+
+bool ServiceCallLog::HasListeners() {
+    return !Table().list->empty();
+}
 
 void ServiceCallLog::Call(const std::string& sdk, const std::string& op, nlohmann::json args) {
     Publish({ServiceEvent::Direction::Call, sdk, op, std::move(args)});
@@ -30,12 +40,16 @@ void ServiceCallLog::Notify(const std::string& sdk, const std::string& op, nlohm
 
 int ServiceCallLog::AddListener(Listener listener) {
     const int id = Table().nextId++;
-    Table().byId.emplace(id, std::move(listener));
+    auto list = std::make_shared<ListenerList>(*Table().list);
+    list->emplace_back(id, std::move(listener));
+    Table().list = std::move(list);
     return id;
 }
 
 void ServiceCallLog::RemoveListener(int id) {
-    Table().byId.erase(id);
+    auto list = std::make_shared<ListenerList>(*Table().list);
+    std::erase_if(*list, [id](const auto& entry) { return entry.first == id; });
+    Table().list = std::move(list);
 }
 
 ServiceCallRecorder::ServiceCallRecorder() {

@@ -30,6 +30,8 @@ class ServiceCallLog {
 
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
+    // False when an event would reach no one: a caller may then skip building its args.
+    static bool HasListeners();
 };
 
 // Keeps every event while it lives; for tests.

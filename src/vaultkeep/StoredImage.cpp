@@ -58,26 +58,55 @@ std::u16string EnDecrypt(std::u16string_view content, int32_t key) {
 
 std::u16string Scramble(std::string_view text, int32_t key) {
     std::u16string out;
-    out.resize(text.size());
-    char16_t* o = out.data();
+    out.reserve(text.size() + END_MARKER.size());  // room for the marker of a last chunk
+    out.resize(ScrambleInto(out, text, key));
+    return out;
+}
+
+size_t ScrambleInto(std::u16string& buffer, std::string_view text, int32_t key) {
+    // The masks in order from any phase for a whole block: the XOR happens as each unit is
+    // written, not in a second pass over the text.
+    constexpr size_t BLOCK = 16;
+    char16_t masks[MASK_PERIOD + BLOCK];
+    for (size_t a = 0; a < MASK_PERIOD + BLOCK; ++a)
+        masks[a] = static_cast<char16_t>(static_cast<uint32_t>(key) + a % MASK_PERIOD + 1);
+    size_t phase = 0;
+    const auto next = [&phase] {
+        const size_t current = phase;
+        if (++phase == MASK_PERIOD)
+            phase = 0;
+        return current;
+    };
+    // Never more units than bytes. Growing only: a buffer kept between saves is not cleared.
+    if (buffer.size() < text.size())
+        buffer.resize(text.size());
+    char16_t* const begin = buffer.data();
+    char16_t* o = begin;
+    const auto put = [&](char32_t unit) { *o++ = static_cast<char16_t>(unit ^ masks[next()]); };
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
 #ifdef __SSE2__
-        // ASCII sixteen bytes at a time: widen each byte to a unit.
-        while (end - p >= 16) {
+        // ASCII sixteen bytes at a time: widen each byte to a unit and mask it.
+        while (end - p >= static_cast<ptrdiff_t>(BLOCK)) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             if (_mm_movemask_epi8(v))
                 break;
             const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
-            p += 16;
-            o += 16;
+            const auto* m = reinterpret_cast<const __m128i*>(masks + phase);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_xor_si128(_mm_unpacklo_epi8(v, zero), _mm_loadu_si128(m)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8),
+                             _mm_xor_si128(_mm_unpackhi_epi8(v, zero), _mm_loadu_si128(m + 1)));
+            p += BLOCK;
+            o += BLOCK;
+            phase += BLOCK;
+            if (phase >= MASK_PERIOD)
+                phase -= MASK_PERIOD;
         }
 #endif
         while (p < end && *p < 0x80)
-            *o++ = *p++;
+            put(*p++);
         if (p >= end)
             break;
         const unsigned b0 = *p;
@@ -98,20 +127,18 @@ std::u16string Scramble(std::string_view text, int32_t key) {
         }
         ok = ok && cp >= min && cp <= 0x10FFFF;
         if (!ok) {
-            *o++ = u'\uFFFD';
+            put(0xFFFD);
             ++p;
         } else if (cp >= 0x10000) {
-            *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
             p += len;
         } else {
-            *o++ = static_cast<char16_t>(cp);
+            put(cp);
             p += len;
         }
     }
-    out.resize(static_cast<size_t>(o - out.data()));
-    EnDecrypt(out.data(), out.size(), key);
-    return out;
+    return static_cast<size_t>(o - begin);
 }
 
 std::string Unscramble(std::u16string_view scrambled, int32_t key) {
@@ -204,23 +231,63 @@ const char* DecodeBankText(std::string_view text, std::vector<std::string>& stri
     return nullptr;
 }
 
+namespace {
+
+bool SameKeys(const ScrambleKeys& a, const ScrambleKeys& b) {
+    return a.key1 == b.key1 && a.key2 == b.key2;
+}
+
+// Record names and the count record are the same from one save to the next; a save makes
+// them once.
+const std::u16string& SavedChunkName(int32_t chunk, const ScrambleKeys& keys) {
+    struct Names {
+        ScrambleKeys keys;
+        std::vector<std::u16string> byChunk;
+    };
+    thread_local Names names;
+    if (!SameKeys(names.keys, keys)) {
+        names.keys = keys;
+        names.byChunk.clear();
+    }
+    while (names.byChunk.size() <= static_cast<size_t>(chunk))
+        names.byChunk.push_back(ChunkName(static_cast<int32_t>(names.byChunk.size()), keys));
+    return names.byChunk[static_cast<size_t>(chunk)];
+}
+
+void WriteCountRecord(engine::PrefsStore& prefs, int32_t count, const ScrambleKeys& keys) {
+    struct CountRecord {
+        int32_t count = -1;
+        ScrambleKeys keys;
+        std::u16string name, value;
+    };
+    thread_local CountRecord made;
+    if (made.count != count || !SameKeys(made.keys, keys)) {
+        const std::string text = std::to_string(count);
+        made = {count, keys, CountName(keys),
+                EnDecrypt(Units(text + "_" + GetMd5Hash(text)), keys.ContentKey())};
+    }
+    prefs.SetString(made.name, made.value);
+}
+
+}  // namespace
+
 void WritePrefsImage(engine::PrefsStore& prefs, std::u16string_view scrambled,
                      const ScrambleKeys& keys) {
     int32_t chunk = 0;
     for (size_t start = 0; start < scrambled.size(); ++chunk) {
         if (start + CHUNK_UNITS < scrambled.size()) {
-            prefs.SetString(ChunkName(chunk, keys), scrambled.substr(start, CHUNK_UNITS));
+            prefs.SetString(SavedChunkName(chunk, keys), scrambled.substr(start, CHUNK_UNITS));
             start += CHUNK_UNITS;
         } else {
-            std::u16string last(scrambled.substr(start));
+            std::u16string last;
+            last.reserve(scrambled.size() - start + END_MARKER.size());
+            last += scrambled.substr(start);
             last += END_MARKER;
-            prefs.SetString(ChunkName(chunk, keys), last);
+            prefs.SetString(SavedChunkName(chunk, keys), last);
             start = scrambled.size();
         }
     }
-    const std::string count = std::to_string(chunk);
-    const std::u16string countText = Units(count + "_" + GetMd5Hash(count));
-    prefs.SetString(CountName(keys), EnDecrypt(countText, keys.ContentKey()));
+    WriteCountRecord(prefs, chunk, keys);
 }
 
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys) {

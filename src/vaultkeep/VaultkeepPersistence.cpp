@@ -113,7 +113,9 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
         return;
 
     const KeyBank& bank = Bank();
-    std::vector<std::string_view> pairJsons;
+    // Kept between saves for its capacity; it only ever holds this save's views.
+    thread_local std::vector<std::string_view> pairJsons;
+    pairJsons.clear();
     std::vector<std::string> unkept;  // pairs no row keeps written; reserved, so views stay
     auto addPair = [&](std::string_view name, std::string_view text) {
         std::string& pair = unkept.emplace_back();
@@ -139,7 +141,10 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
             if (const int32_t row = bank.Find(name); row >= 0)
                 addPair(name, bank.At(row).text);
     }
-    const std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey());
+    // Kept between saves: an image of the same size is written into the same storage.
+    thread_local std::u16string units;
+    const size_t length = ScrambleInto(units, BankText(pairJsons), keys->ContentKey());
+    const std::u16string_view scrambled(units.data(), length);
 
     if (target == Target::Prefs) {
         WritePrefsImage(engine::PlatformPrefs::Store(), scrambled, *keys);

@@ -133,3 +133,38 @@ TEST(RoutineTest, ARoutineMayDestroyItsOwnObject) {
     EXPECT_EQ(world.ObjectCount(), 0u);
     EXPECT_EQ(world.RoutineCount(), 0u);
 }
+
+// End-of-frame waits begun in any phase resume in the end-of-frame phase they are due in:
+// a wait begun during that phase belongs to the next frame.
+TEST(RoutineTest, EndOfFrameWaitsResumeOncePerFrame) {
+    World world;
+    std::vector<int64_t> frames;
+    struct C : Component {};
+    auto* c = GameObject::Create("c")->AddComponent<C>();
+    auto body = [&]() -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await WaitForEndOfFrame{};
+            frames.push_back(Time::frameCount());
+        }
+    };
+    c->StartCoroutine(body());
+    for (int i = 0; i < 5; ++i)
+        world.Step(0.01f);
+    EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 3}));
+}
+
+// Deactivation stops what is still running even after another routine of the same
+// component has finished.
+TEST(RoutineTest, DeactivationStopsTheRestAfterOneRoutineFinished) {
+    World world;
+    auto* object = GameObject::Create("w");
+    auto* w = object->AddComponent<Waiter>();
+    auto once = []() -> Routine { co_await NextFrame{}; };
+    w->StartCoroutine(once());
+    w->StartCoroutine(w->Scaled());
+    world.Step(0.01f);
+    world.Step(0.01f);
+    EXPECT_EQ(world.RoutineCount(), 1u);
+    object->SetActive(false);
+    EXPECT_EQ(world.RoutineCount(), 0u);
+}

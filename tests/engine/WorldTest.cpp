@@ -194,3 +194,80 @@ TEST_F(WorldTest, FindFirstObjectByTypeSkipsInactiveUnlessAsked) {
     EXPECT_EQ(world.FindFirstObjectByType<Probe>(), nullptr);
     EXPECT_NE(world.FindFirstObjectByType<Probe>(true), nullptr);
 }
+
+// Whatever the class tree, a component with an Update of its own updates every frame, in
+// creation order, and one without never disturbs that order.
+TEST_F(WorldTest, EveryComponentWithItsOwnUpdateUpdatesInCreationOrder) {
+    struct Inherits : Probe {
+        using Probe::Probe;
+    };
+    struct Silent : Component {};
+    struct Later : Component {
+        void Awake() override { SetEnabled(false); }
+        void Update() override { journal.push_back("later.Update"); }
+    };
+    auto* o = GameObject::Create("o");
+    o->AddComponent<Silent>();
+    o->AddComponent<Probe>("own");
+    auto* later = o->AddComponent<Later>();
+    o->AddComponent<Silent>();
+    GameObject::Create("p")->AddComponent<Inherits>("inherited");
+    world.Step(0.1f);
+    world.Step(0.1f);
+    later->SetEnabled(true);
+    journal.clear();
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"own.Update", "later.Update", "inherited.Update",
+                                        "own.Update", "later.Update", "inherited.Update"}));
+}
+
+// An OnDestroy that destroys another object: that object's own OnDestroy runs, then it goes.
+TEST_F(WorldTest, AnObjectDestroyedFromOnDestroyGoesAfterItsOwnOnDestroy) {
+    struct TakesPeer : Probe {
+        using Probe::Probe;
+        GameObject* peer = nullptr;
+        void OnDestroy() override {
+            Probe::OnDestroy();
+            GameObject::Destroy(peer);
+        }
+    };
+    auto* peer = GameObject::Create("peer");
+    peer->AddComponent<Probe>("peer");
+    GameObject::Create("peerChild", peer->transform())->AddComponent<Probe>("peerChild");
+    auto* first = GameObject::Create("first");
+    first->AddComponent<TakesPeer>("first")->peer = peer;
+    auto* bystander = GameObject::Create("bystander");
+    bystander->AddComponent<Probe>("bystander");
+    world.Step(0.1f);
+    GameObject::Destroy(first);
+    journal.clear();
+    world.Step(0.1f);
+    // A marked object no longer updates.
+    EXPECT_EQ(journal, (std::vector<std::string>{"peer.Update", "peerChild.Update",
+                                                 "bystander.Update", "first.OnDestroy",
+                                                 "peer.OnDestroy", "peerChild.OnDestroy"}));
+    ASSERT_EQ(world.Objects(), std::vector<GameObject*>{bystander});
+    journal.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(journal, std::vector<std::string>{"bystander.Update"});
+}
+
+// Destroying some of many objects keeps the rest, and their update order, as they were.
+TEST_F(WorldTest, DestroyingSomeObjectsKeepsTheOthersInOrder) {
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 8; ++i) {
+        all.push_back(GameObject::Create("o" + std::to_string(i)));
+        all.back()->AddComponent<Probe>(std::to_string(i));
+    }
+    world.Step(0.1f);
+    for (int i : {6, 1, 2})  // out of creation order
+        GameObject::Destroy(all[i]);
+    world.Step(0.1f);
+    journal.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"0.Update", "3.Update", "4.Update", "5.Update",
+                                                 "7.Update"}));
+    EXPECT_EQ(world.Objects(), (std::vector<GameObject*>{all[0], all[3], all[4], all[5], all[7]}));
+}

@@ -26,6 +26,33 @@ TEST(MoneyFormatTest, CompactTextTable) {
         EXPECT_EQ(FormatMoney(c.value), c.text) << "value " << c.value;
 }
 
+// Exact halves at the rounding digit go away from zero; values that only look like halves
+// in decimal (1.005 is 1.00499... in binary) round to nearest.
+TEST(MoneyFormatTest, HalvesAtTheRoundingDigit) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.5, 0, "1"},
+        {-0.5, 0, "-1"},
+        {1.5, 0, "2"},
+        {2.5, 0, "3"},
+        {1.125, 2, "1.13"},
+        {-1.125, 2, "-1.13"},
+        {1.005, 2, "1.00"},
+        {0.015625, 3, "0.016"},
+        {0.015625, 5, "0.01563"},
+        {0.015625, 6, "0.015625"},
+        {2.25, 1, "2.3"},
+        {2.25, 0, "2"},
+        {4503599627370497.0, 0, "4503599627370497"},  // 2^52 + 1: an integer, no tie
+        {1e-300, 2, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << " to " << c.decimals;
+}
+
 TEST(MoneyFormatTest, NumberTexts) {
     EXPECT_EQ(FormatFixed(2.5, 2), "2.50");
     EXPECT_EQ(FormatFixed(3.6666, 0), "4");

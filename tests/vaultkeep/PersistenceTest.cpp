@@ -82,6 +82,35 @@ TEST_F(PersistenceTest, ScrambleMasksRepeatEveryNinetyNineUnits) {
     }
 }
 
+// The scramble of a UTF-8 text is the mask over its code units, whatever mix of ASCII
+// runs (taken sixteen bytes at a time), wider characters, surrogate pairs and bytes that
+// are not UTF-8 falls across the block edges and the 99-unit period.
+TEST_F(PersistenceTest, ScrambleOfATextMasksItsCodeUnits) {
+    const std::string ascii = "{\"data\":[\"int$Printers\",\"Printers\"]}0123456789abcdef";
+    std::vector<std::string> texts = {"", "a", "<¦§¦>", "\xff", "\xED\xA0\x80", "\xF0\x9F\x98"};
+    for (size_t length : {15, 16, 17, 31, 98, 99, 100, 250}) {
+        std::string run;
+        while (run.size() < length)
+            run += ascii[run.size() % ascii.size()];
+        texts.push_back(run);
+        for (const char* wide : {"¦", "€", "😀", "\xff", "\xED\xB0\x80"}) {
+            texts.push_back(run + wide + run);
+            texts.push_back(wide + run + wide + run.substr(0, length / 2) + wide);
+        }
+    }
+    for (int32_t key : {0, 32539, -1, INT32_MAX}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            const std::u16string units = engine::FromUtf8(text);
+            EXPECT_EQ(detail::Scramble(text, key), Scrambled(units, key));
+            std::u16string buffer(3, u'x');  // too short: grows
+            const size_t n = detail::ScrambleInto(buffer, text, key);
+            EXPECT_EQ(buffer.substr(0, n), Scrambled(units, key));
+            EXPECT_EQ(detail::Unscramble(detail::Scramble(text, key), key), engine::ToUtf8(units));
+        }
+    }
+}
+
 TEST_F(PersistenceTest, DerivedKeysWrapAndTruncateTowardZero) {
     struct Case {
         int32_t key1, key2, content, chunk0, chunk4;

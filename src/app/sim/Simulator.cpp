@@ -87,8 +87,11 @@ Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
     // Where the run keeps its saves. The session player restarts the game between
     // sessions, so its store must outlive each GameApp: it always gets a folder on disk.
     if (options.app.dataDir.empty()) {
+        // Nothing of a throwaway run needs to outlive it: the saves stay in memory (every
+        // save still runs in full), and the folder only takes the services' outbox.
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
+        options.app.inMemoryPrefs = true;
     }
     if (options.bot == BotKind::Session)
         options.app.inMemoryPrefs = false;

@@ -24,7 +24,7 @@ struct SimOptions {
     // The chance that the ad network fills, drawn by the seed for every half minute of
     // play; 1 leaves filling to the device profile.
     double fillRate = 1;
-    AppOptions app;  // an empty data folder means a fresh temporary one
+    AppOptions app;  // an empty data folder: a fresh temporary one, saves kept in memory
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;
     // Runs at the end of every simulated minute, after that minute's row is taken.

@@ -89,6 +89,14 @@ void DoubleIncomeButton::DisplayTime(float timeToDisplay) {
     const float shown = std::max(timeToDisplay, 0.0f);
     const auto minutes = static_cast<long long>(std::floor(shown / 60));
     const auto seconds = static_cast<long long>(std::floor(std::fmod(shown, 60.0f)));
+    // Every frame of a boost: two digits each, written without a format call.
+    if (minutes < 100 && seconds < 100) {
+        const char text[] = {
+            static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
+            static_cast<char>('0' + seconds / 10), static_cast<char>('0' + seconds % 10)};
+        txt->text.assign(text, sizeof text);
+        return;
+    }
     txt->text = fmt::format("{:02}:{:02}", minutes, seconds);
 }
 

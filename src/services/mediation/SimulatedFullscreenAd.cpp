@@ -64,9 +64,12 @@ void SimulatedFullscreenAd<Base>::FinishLoad() {
 
 template <class Base>
 bool SimulatedFullscreenAd<Base>::IsAdReady() {
-    const AdFormat format = REWARDED ? AdFormat::Rewarded : AdFormat::Interstitial;
-    ServiceCallLog::Call("mediation", "isReady",
-                         {{"format", AdFormatName(format)}, {"adUnitId", unitId}});
+    // Asked every frame while an interstitial is due.
+    if (ServiceCallLog::HasListeners()) {
+        const AdFormat format = REWARDED ? AdFormat::Rewarded : AdFormat::Interstitial;
+        ServiceCallLog::Call("mediation", "isReady",
+                             {{"format", AdFormatName(format)}, {"adUnitId", unitId}});
+    }
     return state == State::Ready;
 }
 
