@@ -29,11 +29,7 @@ void DoubleIncomeButton::ButtonAction() {
     auto* mediation = Brevalt::SDK::BrevaltSDKMediationManager::Instance;
     if (!mediation || !mediation->RewardedManager)
         return;
-    mediation->RewardedManager->ShowRewardedAd(AD_REASON,
-                                               [this, weak = std::weak_ptr<const bool>(alive)] {
-                                                   if (!weak.expired())
-                                                       StartDouble();
-                                               });
+    mediation->RewardedManager->ShowRewardedAd(AD_REASON, alive.Guard([this] { StartDouble(); }));
 }
 
 engine::Routine DoubleIncomeButton::ClearClickLater() {

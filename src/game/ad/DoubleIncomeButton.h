@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "game/EconomyTuning.h"
@@ -57,7 +56,7 @@ class DoubleIncomeButton : public engine::Component {
 
     float timerToSave = 0;
     // Ad callbacks outlive the scene; they do nothing once this button is gone.
-    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+    engine::AliveToken alive;
 };
 
 }  // namespace game

@@ -60,11 +60,7 @@ void IntersetialWindowManager::GetAction() {
     auto* mediation = Brevalt::SDK::BrevaltSDKMediationManager::Instance;
     if (!mediation || !mediation->RewardedManager)
         return;
-    mediation->RewardedManager->ShowRewardedAd(AD_REASON,
-                                               [this, weak = std::weak_ptr<const bool>(alive)] {
-                                                   if (!weak.expired())
-                                                       GiveRW();
-                                               });
+    mediation->RewardedManager->ShowRewardedAd(AD_REASON, alive.Guard([this] { GiveRW(); }));
 }
 
 void IntersetialWindowManager::GiveRW() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
@@ -65,7 +65,7 @@ class IntersetialWindowManager : public engine::Component {
     engine::RoutineId repeatCounter = 0;
     engine::TweenRef panelTween;
     // Ad callbacks outlive the scene; they do nothing once this window is gone.
-    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+    engine::AliveToken alive;
 };
 
 }  // namespace game

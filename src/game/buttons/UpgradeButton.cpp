@@ -33,14 +33,6 @@ void UpgradeButton::Awake() {
     clickListener = button->onClick.Subscribe([this] { UpgradeAction(); });
 }
 
-void UpgradeButton::OnDestroy() {
-    if (!button)
-        return;
-    button->onPointerDown.Unsubscribe(pointerDownListener);
-    button->onPointerUp.Unsubscribe(pointerUpListener);
-    button->onClick.Unsubscribe(clickListener);
-}
-
 void UpgradeButton::Start() {
     price = Vaultkeep::GetFloat(PriceKey(), price);
     if (HasMaxState() && IsMaxReached()) {

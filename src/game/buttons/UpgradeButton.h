@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "game/EconomyTuning.h"
 
 namespace engine {
@@ -47,7 +48,6 @@ class UpgradeButton : public engine::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     virtual const char* PriceKey() const = 0;
 
@@ -62,9 +62,9 @@ class UpgradeButton : public engine::Component {
     virtual bool IsMaxReached() const { return false; }
 
   private:
-    int pointerDownListener = 0;
-    int pointerUpListener = 0;
-    int clickListener = 0;
+    engine::Subscription pointerDownListener;
+    engine::Subscription pointerUpListener;
+    engine::Subscription clickListener;
 };
 
 }  // namespace game
