@@ -18,6 +18,9 @@ constexpr const char* MAX_TEXT = "MAX";
 }
 
 void UpgradeButton::Awake() {
+    wired = CheckWiring();
+    if (!wired)
+        return;
     if (!button)
         button = GetComponent<engine::Button>();
     if (!button)
@@ -34,6 +37,8 @@ void UpgradeButton::Awake() {
 }
 
 void UpgradeButton::Start() {
+    if (!wired)
+        return;
     price = Vaultkeep::GetFloat(PriceKey(), price);
     if (HasMaxState() && IsMaxReached()) {
         isMax = true;
@@ -44,7 +49,7 @@ void UpgradeButton::Start() {
 }
 
 void UpgradeButton::SetButton() {
-    if (HasMaxState() && isMax)
+    if (!wired || (HasMaxState() && isMax))
         return;
     if (priceText)
         priceText->text = FormatMoney(price);
@@ -66,10 +71,11 @@ void UpgradeButton::FullFunction() {
 }
 
 void UpgradeButton::UpgradeAction() {
+    if (!wired)
+        return;  // reported when the button woke
     if (vibrationManager)
         vibrationManager->Vibrate();
-    if (bank)
-        bank->Pay(price);
+    bank->Pay(price);
     price += priceSteps.StepBelow(price);
     ApplyUpgrade();
     Vaultkeep::SetFloat(PriceKey(), price);

@@ -26,7 +26,8 @@ class VibrationManager;
 // `full` and "MAX" and stay disabled for the rest of the scene once their max condition
 // holds at scene start or after a purchase. Holding the button down blocks play-field
 // taps. The button's events are subscribed when it wakes; the `button` lives on this
-// component's object.
+// component's object. A button woken without its bank (or, for the four that act on the
+// row, its printers manager) names what is missing and never refreshes or sells.
 class UpgradeButton : public engine::Component {
   public:
     Bank* bank = nullptr;
@@ -55,6 +56,8 @@ class UpgradeButton : public engine::Component {
     explicit UpgradeButton(const UpgradeTuning& tuning)
         : price(tuning.startPrice), priceSteps(tuning.priceSteps) {}
 
+    // Checks the references this button cannot work without, naming each missing one.
+    virtual bool CheckWiring() const = 0;
     virtual void ApplyUpgrade() = 0;
     virtual bool IsEnabled() const = 0;
     virtual std::string Information() const { return {}; }
@@ -65,6 +68,7 @@ class UpgradeButton : public engine::Component {
     engine::Subscription pointerDownListener;
     engine::Subscription pointerUpListener;
     engine::Subscription clickListener;
+    bool wired = true;
 };
 
 }  // namespace game
