@@ -4,11 +4,9 @@
 
 namespace Brevalt::SDK {
 
-// Wiring is checked once, when a component wakes: each reference that its scene must
-// configure is either there, or the component names the missing one in an error line
-// ("<field> is not assigned.") and does not run. Builds with MINTPRESS_WIRING_ASSERT (the
-// debug and sanitizer presets) also stop at once, so a mis-wired scene cannot pass a test
-// run unnoticed; release builds only log. References that may be absent are not checked.
+// The engine's wiring check (engine/WiringCheck.h) in the SDK's own line form:
+// "[BrevaltSDK:<class>] <operation>: <field> is not assigned.", the class taken from the
+// calling file as the SDK logger does.
 bool RequireWired(bool present, std::string_view field, std::string_view caller,
                   std::string_view filePath);
 

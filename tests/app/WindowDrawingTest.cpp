@@ -332,10 +332,10 @@ TEST(WindowUiPointerTest, AClickIsAPressAndReleaseOverTheSameButton) {
         world.Step(1.0 / 60);
         int downs = 0, ups = 0, clicks = 0;
         auto* b = scene.buttons[c.button];
-        b->onPointerDown.Subscribe([&] { ++downs; });
-        b->onPointerUp.Subscribe([&] { ++ups; });
+        b->onPointerDown.AddListener([&] { ++downs; });
+        b->onPointerUp.AddListener([&] { ++ups; });
         for (auto* any : scene.buttons)
-            any->onClick.Subscribe([&, any] { clicks += any == b ? 1 : 100; });
+            any->onClick.AddListener([&, any] { clicks += any == b ? 1 : 100; });
         app::UiPointerRouter router;
         router.PointerDown(world, c.down);
         router.PointerUp(world, c.up);
@@ -373,7 +373,7 @@ TEST(WindowUiPointerTest, TheTopmostGraphicTakesThePress) {
     // A button that goes away between press and release gets nothing more.
     app::UiPointerRouter router;
     int clicks = 0;
-    scene.buttons[1]->onClick.Subscribe([&] { ++clicks; });
+    scene.buttons[1]->onClick.AddListener([&] { ++clicks; });
     router.PointerDown(world, {540, 160});
     engine::GameObject::Destroy(scene.buttons[1]->gameObject());
     world.Step(1.0 / 60);

@@ -201,7 +201,7 @@ TEST(WindowTest, TheMouseIsTheFinger) {
     auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
     app::GameWindow window(world, PhoneWindow());
     int clicks = 0;
-    scene.buttons[0]->onClick.Subscribe([&] { ++clicks; });
+    scene.buttons[0]->onClick.AddListener([&] { ++clicks; });
     window.Frame(FRAME);
 
     // A press on the add_printer button (canvas 200, 160) and on the play field.

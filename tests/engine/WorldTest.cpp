@@ -148,7 +148,7 @@ TEST_F(WorldTest, SceneLoadKeepsSurvivorsReplacesTheRestAndNotifies) {
     });
     world.scenes().AddScene("second",
                             [](World& w) { w.CreateObject("new")->AddComponent<Probe>("new"); });
-    world.scenes().sceneLoaded.Subscribe([&](const Scene& s) {
+    world.scenes().sceneLoaded.AddListener([&](const Scene& s) {
         loaded.push_back(s.name);
         journal.push_back("sceneLoaded");
     });

@@ -56,7 +56,7 @@ class AdRewardsTest : public adstest::AdsTest {
             g.boost->thisButton = g.button;
             g.boost->adIcon = g.badge;
             g.boost->txt = g.clock;
-            g.button->onClick.Subscribe([boost = g.boost] { boost->ButtonAction(); });
+            g.button->onClick.AddListener([boost = g.boost] { boost->ButtonAction(); });
 
             g.window = run.world.CreateObject("Window")->AddComponent<IntersetialWindowManager>();
             g.panel = run.world.CreateObject("RewardWindow");

@@ -12,7 +12,7 @@ class AdBracketTest : public adstest::AdsTest {
   protected:
     // Every bracket the manager announces, in order.
     void Listen(const adstest::AdStack& s) {
-        s.brackets->OnAdBracketChanged.Subscribe(
+        s.brackets->OnAdBracketChanged.AddListener(
             [this](std::shared_ptr<AdBracket> b) { announced.push_back(b); });
     }
     void WatchRewarded(const adstest::AdStack& s, int count) {
@@ -114,7 +114,7 @@ TEST_F(AdBracketTest, ToggleAdsSetsTheSwitchAndAnnouncesTheNewState) {
     std::vector<bool> heard;
     s.ads->ToggleAds(false);  // no subscriber yet: only the flag changes
     EXPECT_TRUE(s.ads->ADS_DISABLED);
-    s.ads->OnAdsToggled.Subscribe([&](bool enabled) { heard.push_back(enabled); });
+    s.ads->OnAdsToggled.AddListener([&](bool enabled) { heard.push_back(enabled); });
     s.ads->ToggleAds(true);
     EXPECT_FALSE(s.ads->ADS_DISABLED);
     s.ads->ToggleAds(false);

@@ -15,7 +15,7 @@ class ConsentTest : public SdkStartupTest {
     // Starts a consent manager and records every report it raises.
     void StartManager() {
         auto* manager = Add<BrevaltConsentPrivacyManager>("Privacy");
-        manager->OnUserInteracted.Subscribe([this](bool flag) { reports.push_back(flag); });
+        manager->OnUserInteracted.AddListener([this](bool flag) { reports.push_back(flag); });
     }
     std::vector<bool> reports;
 };
@@ -126,7 +126,7 @@ TEST_F(ConsentTest, TheFormWaitsForTheUsersPressOnItsPanel) {
         panel = world.CreateObject("Panel", root->transform());
         decline = world.CreateObject("consent_decline", panel->transform())
                       ->AddComponent<engine::Button>();
-        decline->onClick.Subscribe([form] { form->Decline(); });
+        decline->onClick.AddListener([form] { form->Decline(); });
         panel->SetActive(false);
         form->panel = panel;
         StartManager();
@@ -146,7 +146,7 @@ TEST_F(ConsentTest, TheFormWaitsForTheUsersPressOnItsPanel) {
 
 TEST_F(ConsentTest, AManagerGoneBeforeTheAnswerIsNotCalled) {
     auto* manager = Add<BrevaltConsentPrivacyManager>("Privacy");
-    manager->OnUserInteracted.Subscribe([this](bool flag) { reports.push_back(flag); });
+    manager->OnUserInteracted.AddListener([this](bool flag) { reports.push_back(flag); });
     Frames(1);
     engine::GameObject::Destroy(manager->gameObject());
     RunSeconds(2);

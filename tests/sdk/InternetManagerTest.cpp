@@ -35,7 +35,7 @@ class InternetManagerTest : public SdkStartupTest {
             manager->uiPanel->transform()->localScale = {0, 0, 0};
             manager->uiPanel->SetActive(false);
         }
-        manager->OnConnectionStatusChanged.Subscribe([this](bool v) { changes.push_back(v); });
+        manager->OnConnectionStatusChanged.AddListener([this](bool v) { changes.push_back(v); });
         return manager;
     }
     bool PanelShown(InternetManager* m) { return m->uiPanel->activeSelf(); }

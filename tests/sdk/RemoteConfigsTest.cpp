@@ -16,8 +16,8 @@ class RemoteConfigsTest : public SdkStartupTest {
   protected:
     RemoteConfigsTest() {
         manager = Add<BrevaltRemoteConfigsManager>("RemoteConfigs");
-        manager->OnRemoteConfigReady.Subscribe([this] { ++readyRaised; });
-        manager->OnRemoteConfigsUpdated.Subscribe([this] { ++updatesRaised; });
+        manager->OnRemoteConfigReady.AddListener([this] { ++readyRaised; });
+        manager->OnRemoteConfigsUpdated.AddListener([this] { ++updatesRaised; });
     }
     services::SimulatedAnalyticsService& Analytics() {
         return *services::SimulatedAnalyticsService::Current();

@@ -120,8 +120,8 @@ TEST(RemoteConfigServiceTest, ValuesArriveTheProfilesDelayAfterInitializeWithBot
     InstallDevice({{"int_interval", "45"}}, 1.0f);
     auto& analytics = services::AnalyticsService::Current();
     int ready = 0, updated = 0;
-    analytics.onRemoteConfigsReady.Subscribe([&] { ++ready; });
-    analytics.onRemoteConfigsUpdated.Subscribe([&] { ++updated; });
+    analytics.onRemoteConfigsReady.AddListener([&] { ++ready; });
+    analytics.onRemoteConfigsUpdated.AddListener([&] { ++updated; });
 
     run.Frames(120);
     EXPECT_FALSE(analytics.IsRemoteConfigsReady()) << "nothing arrives before the start";
@@ -155,8 +155,8 @@ TEST(RemoteConfigServiceTest, ANegativeDelayNeverDeliversUntilTheRunnerAnnounces
     InstallDevice({{"use_auto_int", "true"}}, -1.0f);
     auto& analytics = services::AnalyticsService::Current();
     int ready = 0, updated = 0;
-    analytics.onRemoteConfigsReady.Subscribe([&] { ++ready; });
-    analytics.onRemoteConfigsUpdated.Subscribe([&] { ++updated; });
+    analytics.onRemoteConfigsReady.AddListener([&] { ++ready; });
+    analytics.onRemoteConfigsUpdated.AddListener([&] { ++updated; });
     analytics.Initialize();
     run.Frames(600);
     EXPECT_FALSE(analytics.IsRemoteConfigsReady());

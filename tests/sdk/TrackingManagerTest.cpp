@@ -55,7 +55,7 @@ class TrackingManagerTest : public SdkStartupTest {
         tracking->attributionInitializer = attribution;
         if (options.wireMediation)
             tracking->mediationManager = mediation;
-        tracking->OnFinished.Subscribe([this] { ++finished; });
+        tracking->OnFinished.AddListener([this] { ++finished; });
     }
     void DeclineConsent() {
         services::DeviceProfile profile;
@@ -172,7 +172,7 @@ TEST_F(TrackingManagerTest, AnUnsetMediationManagerIsSearchedForOnce) {
 TEST_F(TrackingManagerTest, AFailingListenerRetriesAfterTwoSecondsAndFinishesAgain) {
     Build();
     bool fail = true;
-    tracking->OnFinished.Subscribe([&fail] {
+    tracking->OnFinished.AddListener([&fail] {
         if (std::exchange(fail, false))
             throw std::runtime_error("listener broke");
     });
@@ -196,7 +196,7 @@ TEST_F(TrackingManagerTest, RetriesStopAfterTenAttemptsAndFinishAnyway) {
     // Without a mediation manager the mediation step fails on every attempt.
     Build({.mediationManager = false});
     bool fail = true;
-    tracking->OnFinished.Subscribe([&fail] {
+    tracking->OnFinished.AddListener([&fail] {
         if (std::exchange(fail, false))
             throw std::runtime_error("listener broke");
     });

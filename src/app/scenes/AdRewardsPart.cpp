@@ -74,7 +74,7 @@ game::DoubleIncomeButton* BuildDoubleIncome(engine::World& world, game::Bank* ba
     boost->adIcon = AdBadge(world, object);
     boost->txt = Label(world, object, "DoubleIncomeTimer", "", 40, {0.5f, 0}, {0, -30}, {220, 50});
     boost->txt->gameObject()->SetActive(false);
-    button->onClick.Subscribe([boost] { boost->ButtonAction(); });
+    button->onClick.AddListener([boost] { boost->ButtonAction(); });
     return boost;
 }
 
@@ -100,13 +100,13 @@ void BuildRewardWindow(engine::World& world, game::Bank* bank, game::LevelManage
     Label(world, claim->gameObject(), "RewardClaimText", "CLAIM", 60, {0.5f, 0.5f}, {0, 0},
           {480, 140});
     AdBadge(world, claim->gameObject());
-    claim->onClick.Subscribe([window] { window->GetAction(); });
+    claim->onClick.AddListener([window] { window->GetAction(); });
 
     // Low enough in the corner to stay clear of the boost button above the window.
     auto* close =
         ButtonObject(world, panel, "reward_close", CLOSE_COLOR, {1, 1}, {-70, -230}, {90, 90});
     Label(world, close->gameObject(), "RewardCloseText", "X", 56, {0.5f, 0.5f}, {0, 0}, {90, 90});
-    close->onClick.Subscribe([window] { window->Close(); });
+    close->onClick.AddListener([window] { window->Close(); });
 
     panel->transform()->localScale = {0, 0, 0};
     panel->SetActive(false);

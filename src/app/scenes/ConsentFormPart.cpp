@@ -60,8 +60,8 @@ void BuildConsentForm(engine::World& world, const SceneContext& context) {
                              {0, -350}, {0.16f, 0.42f, 0.86f, 1});
     auto* decline = AddButton(world, panel->transform(), "consent_decline", config.consentDecline,
                               {0, -550}, {0.55f, 0.55f, 0.6f, 1});
-    accept->onClick.Subscribe([form] { form->Accept(); });
-    decline->onClick.Subscribe([form] { form->Decline(); });
+    accept->onClick.AddListener([form] { form->Accept(); });
+    decline->onClick.AddListener([form] { form->Decline(); });
     panel->SetActive(false);
     form->panel = panel;
 }

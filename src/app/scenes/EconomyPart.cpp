@@ -239,7 +239,7 @@ game::VibrationManager* BuildVibrationButton(World& world) {
     stroke->raycastTarget = false;
     gate->line->SetActive(false);
     auto* button = object->AddComponent<engine::Button>();
-    button->onClick.Subscribe([gate] { gate->ChangeStatus(); });
+    button->onClick.AddListener([gate] { gate->ChangeStatus(); });
     return gate;
 }
 

@@ -116,7 +116,7 @@ void BuildSdkStartup(engine::World& world, const SceneContext& context) {
 
     // Start-up done: the loading scene opens the game. The switch is looked up when it is
     // needed, so the loading scene's parts may come in any order.
-    tracking->OnFinished.Subscribe([&world] {
+    tracking->OnFinished.AddListener([&world] {
         if (auto* loadScene = world.FindFirstObjectByType<game::LoadScene>(true))
             loadScene->StartLevel();
     });

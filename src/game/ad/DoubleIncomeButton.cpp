@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "game/base_system/Bank.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
 #include "sdk/mediation/RewardedAdManager.h"
@@ -16,7 +17,18 @@ namespace game {
 
 using vaultkeep::Vaultkeep;
 
+namespace {
+constexpr const char* OWNER = "DoubleIncomeButton";
+}
+
 void DoubleIncomeButton::Awake() {
+    // Every reference is checked, so that each missing one is named.
+    bool complete = ENGINE_REQUIRE_WIRED(OWNER, bank);
+    complete = ENGINE_REQUIRE_WIRED(OWNER, txt) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, thisButton) && complete;
+    wired = ENGINE_REQUIRE_WIRED(OWNER, adIcon) && complete;
+    if (!wired)
+        return;
     if (Vaultkeep::GetInt(KeyIsDouble, 0) != 1)
         return;
     timeValue = Vaultkeep::GetFloat(KeyTimer, FallbackTime);
@@ -24,16 +36,14 @@ void DoubleIncomeButton::Awake() {
 }
 
 void DoubleIncomeButton::ButtonAction() {
+    if (!wired)
+        return;  // reported when the button woke
     isClick = true;
     StartCoroutine(ClearClickLater());
     auto* mediation = Brevalt::SDK::BrevaltSDKMediationManager::Instance;
     if (!mediation || !mediation->RewardedManager)
         return;
-    mediation->RewardedManager->ShowRewardedAd(AD_REASON,
-                                               [this, weak = std::weak_ptr<const bool>(alive)] {
-                                                   if (!weak.expired())
-                                                       StartDouble();
-                                               });
+    mediation->RewardedManager->ShowRewardedAd(AD_REASON, alive.Guard([this] { StartDouble(); }));
 }
 
 engine::Routine DoubleIncomeButton::ClearClickLater() {
@@ -42,6 +52,8 @@ engine::Routine DoubleIncomeButton::ClearClickLater() {
 }
 
 void DoubleIncomeButton::StartDouble() {
+    if (!wired)
+        return;
     timeValue = boostSeconds;
     timerToSave = 0;
     Vaultkeep::SetInt(KeyIsDouble, 1);
@@ -50,31 +62,27 @@ void DoubleIncomeButton::StartDouble() {
 }
 
 void DoubleIncomeButton::FromStartDouble() {
+    if (!wired)
+        return;
     isDouble = true;
-    if (bank)
-        bank->isDouble = true;
-    if (txt)
-        txt->gameObject()->SetActive(true);
+    bank->isDouble = true;
+    txt->gameObject()->SetActive(true);
     DisplayTime(timeValue);
-    if (thisButton)
-        thisButton->interactable = false;
-    if (adIcon)
-        adIcon->SetActive(false);
+    thisButton->interactable = false;
+    adIcon->SetActive(false);
 }
 
 void DoubleIncomeButton::StopDouble() {
+    if (!wired)
+        return;
     isDouble = false;
-    if (bank)
-        bank->isDouble = false;
-    if (txt)
-        txt->gameObject()->SetActive(false);
+    bank->isDouble = false;
+    txt->gameObject()->SetActive(false);
     Vaultkeep::DeleteKey(KeyIsDouble);
     Vaultkeep::DeleteKey(KeyTimer);
     Vaultkeep::Save();
-    if (thisButton)
-        thisButton->interactable = true;
-    if (adIcon)
-        adIcon->SetActive(true);
+    thisButton->interactable = true;
+    adIcon->SetActive(true);
 }
 
 void DoubleIncomeButton::SaveDoubleTimer() {
@@ -83,7 +91,7 @@ void DoubleIncomeButton::SaveDoubleTimer() {
 }
 
 void DoubleIncomeButton::DisplayTime(float timeToDisplay) {
-    if (!txt)
+    if (!wired)
         return;
     // The last frame may overrun below zero; the clock never shows a negative time.
     const float shown = std::max(timeToDisplay, 0.0f);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "game/EconomyTuning.h"
@@ -20,7 +19,8 @@ class Bank;
 // bank doubles every note and tap. The time left counts down in real time while the game scene
 // runs, shows as mm:ss, and is saved every 5 s ("IsDouble" = 1 and "IsDoubleTimer"), so a restart
 // resumes it with at most 5 s given back (300 s when the time is missing). A click marks a request
-// as pending (`isClick`) for 60 s of game time, which holds the reward window back.
+// as pending (`isClick`) for 60 s of game time, which holds the reward window back. Woken
+// without its bank, clock, button or badge it names what is missing and never boosts.
 class DoubleIncomeButton : public engine::Component {
   public:
     static constexpr float SaveInterval = 5;
@@ -56,8 +56,9 @@ class DoubleIncomeButton : public engine::Component {
     engine::Routine ClearClickLater();
 
     float timerToSave = 0;
+    bool wired = true;
     // Ad callbacks outlive the scene; they do nothing once this button is gone.
-    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+    engine::AliveToken alive;
 };
 
 }  // namespace game

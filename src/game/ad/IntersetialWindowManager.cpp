@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/base_system/Bank.h"
@@ -11,22 +12,39 @@
 
 namespace game {
 
+namespace {
+constexpr const char* OWNER = "IntersetialWindowManager";
+}
+
+void IntersetialWindowManager::Awake() {
+    // Every reference is checked, so that each missing one is named.
+    bool complete = ENGINE_REQUIRE_WIRED(OWNER, levelManager);
+    complete = ENGINE_REQUIRE_WIRED(OWNER, bank) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, panel) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, moneyText) && complete;
+    wired = ENGINE_REQUIRE_WIRED(OWNER, doubleIncome) && complete;
+}
+
 void IntersetialWindowManager::Start() {
+    if (!wired)
+        return;
     StartCoroutine(FirstOffer());
 }
 
 engine::Routine IntersetialWindowManager::FirstOffer() {
     co_await engine::WaitForSecondsRealtime(tuning.firstOfferDelay);
-    if (doubleIncome && doubleIncome->isDouble) {
+    if (doubleIncome->isDouble) {
         StartAgainCounter();
         co_return;
     }
-    if (doubleIncome && doubleIncome->isClick)
+    if (doubleIncome->isClick)
         co_return;
     Offer(FirstShowTime);
 }
 
 void IntersetialWindowManager::StartAgainCounter() {
+    if (!wired)
+        return;
     // One counter at a time, so that offers never come closer than the repeat delay.
     if (repeatCounter)
         StopCoroutine(repeatCounter);
@@ -36,7 +54,7 @@ void IntersetialWindowManager::StartAgainCounter() {
 engine::Routine IntersetialWindowManager::RepeatCounter() {
     co_await engine::WaitForSecondsRealtime(tuning.repeatDelay);
     repeatCounter = 0;
-    if (doubleIncome && (doubleIncome->isDouble || doubleIncome->isClick)) {
+    if (doubleIncome->isDouble || doubleIncome->isClick) {
         StartAgainCounter();
         co_return;
     }
@@ -44,15 +62,11 @@ engine::Routine IntersetialWindowManager::RepeatCounter() {
 }
 
 void IntersetialWindowManager::Offer(float showTime) {
-    const int32_t level = levelManager ? levelManager->CurrentLevel() : 1;
-    price = static_cast<float>(level) * tuning.rewardPerLevel;
-    if (moneyText)
-        moneyText->text = std::string("$").append(FormatMoney(price));
-    if (panel)
-        panel->SetActive(true);
+    price = static_cast<float>(levelManager->CurrentLevel()) * tuning.rewardPerLevel;
+    moneyText->text = std::string("$").append(FormatMoney(price));
+    panel->SetActive(true);
     TweenPanel(OpenScale, showTime, engine::Ease::OutBack);
-    if (levelManager)
-        levelManager->isPause = true;
+    levelManager->isPause = true;
     open = true;
 }
 
@@ -60,16 +74,13 @@ void IntersetialWindowManager::GetAction() {
     auto* mediation = Brevalt::SDK::BrevaltSDKMediationManager::Instance;
     if (!mediation || !mediation->RewardedManager)
         return;
-    mediation->RewardedManager->ShowRewardedAd(AD_REASON,
-                                               [this, weak = std::weak_ptr<const bool>(alive)] {
-                                                   if (!weak.expired())
-                                                       GiveRW();
-                                               });
+    mediation->RewardedManager->ShowRewardedAd(AD_REASON, alive.Guard([this] { GiveRW(); }));
 }
 
 void IntersetialWindowManager::GiveRW() {
-    if (bank)
-        bank->AddMoneyRW(price);
+    if (!wired)
+        return;  // reported when the window woke
+    bank->AddMoneyRW(price);
     Close();
 }
 
@@ -79,14 +90,11 @@ void IntersetialWindowManager::Close() {
         return;
     open = false;
     TweenPanel(0, HideTime, engine::Ease::InBack);
-    if (levelManager)
-        levelManager->isPause = false;
+    levelManager->isPause = false;
     StartAgainCounter();
 }
 
 void IntersetialWindowManager::TweenPanel(float scale, float duration, engine::Ease ease) {
-    if (!panel)
-        return;
     if (panelTween)
         panelTween->Kill();
     panelTween = engine::Tweens::Scale(panel->transform(), {scale, scale, scale}, duration);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
@@ -25,7 +25,8 @@ class LevelManager;
 // open the level countdown stands still. It is never offered while the double-income boost
 // runs or a boost request is pending: a pending request at the first offer ends all offers
 // for the scene; at a repeat it waits the repeat delay again. The panel is scaled to zero
-// (and inactive) while closed.
+// (and inactive) while closed. Woken without its level timer, bank, panel, reward text or
+// boost button it names what is missing and never offers.
 class IntersetialWindowManager : public engine::Component {
   public:
     static constexpr float FirstShowTime = 0.35f;
@@ -53,6 +54,7 @@ class IntersetialWindowManager : public engine::Component {
 
     bool IsOpen() const { return open; }
 
+    void Awake() override;
     void Start() override;
 
   private:
@@ -62,10 +64,11 @@ class IntersetialWindowManager : public engine::Component {
     void TweenPanel(float scale, float duration, engine::Ease ease);
 
     bool open = false;
+    bool wired = true;
     engine::RoutineId repeatCounter = 0;
     engine::TweenRef panelTween;
     // Ad callbacks outlive the scene; they do nothing once this window is gone.
-    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+    engine::AliveToken alive;
 };
 
 }  // namespace game

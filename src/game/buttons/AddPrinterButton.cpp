@@ -1,31 +1,37 @@
 #include "game/buttons/AddPrinterButton.h"
 
+#include "engine/WiringCheck.h"
 #include "game/base_system/Bank.h"
 #include "game/printer/PrintersManager.h"
 
 namespace game {
+
+bool AddPrinterButton::CheckWiring() const {
+    // Both are checked, so that each missing one is named.
+    const bool hasRow = ENGINE_REQUIRE_WIRED("AddPrinterButton", printersManager);
+    return ENGINE_REQUIRE_WIRED("AddPrinterButton", bank) && hasRow;
+}
 
 float AddPrinterButton::PriceStep(float price) {
     return EconomyTuning::Shipped().addPrinter.priceSteps.StepBelow(price);
 }
 
 void AddPrinterButton::ApplyUpgrade() {
-    if (printersManager)
-        printersManager->AddPrinter();
+    printersManager->AddPrinter();
 }
 
 bool AddPrinterButton::IsEnabled() const {
     // Past the add limit a purchase would take the money and add nothing.
-    return printersManager && !printersManager->CanMerge() &&
-           printersManager->CheckPrinterCount() && bank && bank->CheckMoney(price);
+    return !printersManager->CanMerge() && printersManager->CheckPrinterCount() &&
+           bank->CheckMoney(price);
 }
 
 std::string AddPrinterButton::Information() const {
-    return printersManager ? std::to_string(printersManager->printersCount) : std::string();
+    return std::to_string(printersManager->printersCount);
 }
 
 bool AddPrinterButton::IsMaxReached() const {
-    return printersManager && printersManager->printersCount >= printersManager->AddLimit();
+    return printersManager->printersCount >= printersManager->AddLimit();
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@ class AddPrinterButton : public UpgradeButton {
     static float PriceStep(float price);
 
   protected:
+    bool CheckWiring() const override;
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

@@ -1,6 +1,7 @@
 #include "game/buttons/BillUpgrade.h"
 
 #include "engine/GameObject.h"
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/base_system/Bank.h"
 #include "game/printer/PrinterManager.h"
@@ -15,6 +16,12 @@ bool IsActivePrinter(const PrinterManager* p) {
 }
 }  // namespace
 
+bool BillUpgrade::CheckWiring() const {
+    // Both are checked, so that each missing one is named.
+    const bool hasRow = ENGINE_REQUIRE_WIRED("BillUpgrade", printersManager);
+    return ENGINE_REQUIRE_WIRED("BillUpgrade", bank) && hasRow;
+}
+
 float BillUpgrade::PriceStep(float price) {
     return EconomyTuning::Shipped().bill.priceSteps.StepBelow(price);
 }
@@ -26,7 +33,7 @@ void BillUpgrade::ApplyUpgrade() {
 }
 
 bool BillUpgrade::IsEnabled() const {
-    if (!bank || !bank->CheckMoney(price))
+    if (!bank->CheckMoney(price))
         return false;
     for (auto* printer : printerManagers)
         if (IsActivePrinter(printer) && printer->value < printer->maxValue)
@@ -47,7 +54,7 @@ std::string BillUpgrade::Information() const {
 }
 
 bool BillUpgrade::IsMaxReached() const {
-    if (!printersManager || printersManager->printersCount < printersManager->AddLimit())
+    if (printersManager->printersCount < printersManager->AddLimit())
         return false;
     for (auto* printer : printerManagers)
         if (printer && printer->value < printer->maxValue)

@@ -25,6 +25,7 @@ class BillUpgrade : public UpgradeButton {
     static float PriceStep(float price);
 
   protected:
+    bool CheckWiring() const override;
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

@@ -1,25 +1,29 @@
 #include "game/buttons/IncomeButton.h"
 
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/base_system/Bank.h"
 
 namespace game {
+
+bool IncomeButton::CheckWiring() const {
+    return ENGINE_REQUIRE_WIRED("IncomeButton", bank);
+}
 
 float IncomeButton::PriceStep(float price) {
     return EconomyTuning::Shipped().income.priceSteps.StepBelow(price);
 }
 
 void IncomeButton::ApplyUpgrade() {
-    if (bank)
-        bank->UpgradeIncome();
+    bank->UpgradeIncome();
 }
 
 bool IncomeButton::IsEnabled() const {
-    return bank && bank->CheckMoney(price);
+    return bank->CheckMoney(price);
 }
 
 std::string IncomeButton::Information() const {
-    return bank ? FormatFixed(bank->income, 2) : std::string();
+    return FormatFixed(bank->income, 2);
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@ class IncomeButton : public UpgradeButton {
     static float PriceStep(float price);
 
   protected:
+    bool CheckWiring() const override;
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

@@ -20,6 +20,7 @@ class MergeButton : public UpgradeButton {
     static float PriceStep(float price);
 
   protected:
+    bool CheckWiring() const override;
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     bool IsMaxReached() const override;

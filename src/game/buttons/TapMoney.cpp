@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "engine/World.h"
 #include "game/base_system/Bank.h"
 
@@ -24,8 +25,12 @@ engine::Camera* TapMoney::ViewCamera() const {
     return cam;
 }
 
+void TapMoney::Awake() {
+    wired = ENGINE_REQUIRE_WIRED("TapMoney", bank);
+}
+
 void TapMoney::Update() {
-    if (!engine::Input::GetMouseButtonDown(0))
+    if (!wired || !engine::Input::GetMouseButtonDown(0))
         return;
     if (isClicked)
         return;
@@ -46,8 +51,7 @@ void TapMoney::Update() {
         clickEffect->transform()->SetPosition(ray.origin + ray.direction * distance);
         clickEffect->Play();
     }
-    if (bank)
-        bank->AddMoneyTap();
+    bank->AddMoneyTap();
 }
 
 }  // namespace game

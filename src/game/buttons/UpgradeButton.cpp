@@ -18,6 +18,9 @@ constexpr const char* MAX_TEXT = "MAX";
 }
 
 void UpgradeButton::Awake() {
+    wired = CheckWiring();
+    if (!wired)
+        return;
     if (!button)
         button = GetComponent<engine::Button>();
     if (!button)
@@ -33,15 +36,9 @@ void UpgradeButton::Awake() {
     clickListener = button->onClick.Subscribe([this] { UpgradeAction(); });
 }
 
-void UpgradeButton::OnDestroy() {
-    if (!button)
-        return;
-    button->onPointerDown.Unsubscribe(pointerDownListener);
-    button->onPointerUp.Unsubscribe(pointerUpListener);
-    button->onClick.Unsubscribe(clickListener);
-}
-
 void UpgradeButton::Start() {
+    if (!wired)
+        return;
     price = Vaultkeep::GetFloat(PriceKey(), price);
     if (HasMaxState() && IsMaxReached()) {
         isMax = true;
@@ -52,7 +49,7 @@ void UpgradeButton::Start() {
 }
 
 void UpgradeButton::SetButton() {
-    if (HasMaxState() && isMax)
+    if (!wired || (HasMaxState() && isMax))
         return;
     if (priceText)
         priceText->text = FormatMoney(price);
@@ -74,11 +71,12 @@ void UpgradeButton::FullFunction() {
 }
 
 void UpgradeButton::UpgradeAction() {
+    if (!wired)
+        return;  // reported when the button woke
     const Vaultkeep::SaveBatch purchase;
     if (vibrationManager)
         vibrationManager->Vibrate();
-    if (bank)
-        bank->Pay(price);
+    bank->Pay(price);
     price += priceSteps.StepBelow(price);
     ApplyUpgrade();
     Vaultkeep::SetFloat(PriceKey(), price);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "game/EconomyTuning.h"
 
 namespace engine {
@@ -25,7 +26,8 @@ class VibrationManager;
 // `full` and "MAX" and stay disabled for the rest of the scene once their max condition
 // holds at scene start or after a purchase. Holding the button down blocks play-field
 // taps. The button's events are subscribed when it wakes; the `button` lives on this
-// component's object.
+// component's object. A button woken without its bank (or, for the four that act on the
+// row, its printers manager) names what is missing and never refreshes or sells.
 class UpgradeButton : public engine::Component {
   public:
     Bank* bank = nullptr;
@@ -47,7 +49,6 @@ class UpgradeButton : public engine::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     virtual const char* PriceKey() const = 0;
 
@@ -55,6 +56,8 @@ class UpgradeButton : public engine::Component {
     explicit UpgradeButton(const UpgradeTuning& tuning)
         : price(tuning.startPrice), priceSteps(tuning.priceSteps) {}
 
+    // Checks the references this button cannot work without, naming each missing one.
+    virtual bool CheckWiring() const = 0;
     virtual void ApplyUpgrade() = 0;
     virtual bool IsEnabled() const = 0;
     virtual std::string Information() const { return {}; }
@@ -62,9 +65,10 @@ class UpgradeButton : public engine::Component {
     virtual bool IsMaxReached() const { return false; }
 
   private:
-    int pointerDownListener = 0;
-    int pointerUpListener = 0;
-    int clickListener = 0;
+    engine::Subscription pointerDownListener;
+    engine::Subscription pointerUpListener;
+    engine::Subscription clickListener;
+    bool wired = true;
 };
 
 }  // namespace game

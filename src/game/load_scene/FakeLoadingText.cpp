@@ -6,6 +6,7 @@
 
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 
 namespace game {
@@ -15,8 +16,14 @@ std::string FakeLoadingText::LoadingText(float shown, float total) {
            FormatGrouped(static_cast<int64_t>(std::floor(total)));
 }
 
+void FakeLoadingText::Awake() {
+    wired = ENGINE_REQUIRE_WIRED("FakeLoadingText", _tmp);
+}
+
 void FakeLoadingText::Start() {
     StopAllCoroutines();
+    if (!wired)
+        return;
     StartCoroutine(Count());
 }
 
@@ -25,12 +32,10 @@ engine::Routine FakeLoadingText::Count() {
     while (elapsed < duration) {
         elapsed += engine::Time::unscaledDeltaTime();
         const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-        if (_tmp)
-            _tmp->text = LoadingText(totalMB * t, totalMB);
+        _tmp->text = LoadingText(totalMB * t, totalMB);
         co_await engine::NextFrame{};
     }
-    if (_tmp)
-        _tmp->text = LoadingText(totalMB, totalMB);
+    _tmp->text = LoadingText(totalMB, totalMB);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "engine/World.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -16,6 +17,10 @@ constexpr float START_DELAY = 0.5f;
 constexpr float BAR_GROWTH = 0.9f;
 constexpr float BAR_TWEEN_SECONDS = 0.025f;
 }  // namespace
+
+void LoadScene::Awake() {
+    barWired = ENGINE_REQUIRE_WIRED("LoadScene", bar);
+}
 
 void LoadScene::StartLevel() {
     level = vaultkeep::Vaultkeep::GetInt(LEVEL_KEY, DEFAULT_LEVEL);
@@ -35,7 +40,7 @@ engine::Routine LoadScene::LoadAsynchronously(int32_t sceneIndex) {
             co_return;
     }
     while (!operation->isDone) {
-        if (bar) {
+        if (barWired) {
             const float target = std::clamp(bar->value() / BAR_GROWTH, 0.0f, 1.0f);
             engine::Tweens::SliderValue(bar, target, BAR_TWEEN_SECONDS);
         }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "engine/World.h"
 #include "game/base_system/Bank.h"
 #include "game/printer/ConveyorBelt.h"
@@ -30,6 +32,7 @@ constexpr float LOW_HOP = 0.25f;
 constexpr float HIGH_HOP = 0.5f;
 constexpr size_t CONVEYOR_COLOUR_SLOT = 3;
 constexpr size_t TRAY2_COLOUR_SLOT = 1;
+constexpr const char* OWNER = "PrinterManager";
 
 // Interval steps are decimal (1.5, 0.1, 0.05, 0.01); without this, float error takes
 // 1.5 - 10 x 0.05 to 1.0000005 and the next step to 0.95 instead of 0.99.
@@ -54,8 +57,6 @@ engine::TweenRef Hop(engine::Transform* note, float height, float duration, floa
 }
 
 void SetSlotMaterial(engine::Renderer* renderer, size_t slot, const engine::MaterialRef& m) {
-    if (!renderer)
-        return;
     auto list = renderer->materials;
     if (list.size() <= slot)
         list.resize(slot + 1);
@@ -65,16 +66,34 @@ void SetSlotMaterial(engine::Renderer* renderer, size_t slot, const engine::Mate
 
 }  // namespace
 
+bool PrinterManager::CheckWiring() const {
+    // Every reference is checked, so that each missing one is named.
+    bool complete = ENGINE_REQUIRE_WIRED(OWNER, bank);
+    complete = ENGINE_REQUIRE_WIRED(OWNER, txt) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, press) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, conveyorBelt) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, moneyPrefab) && complete;
+    for (size_t i = 0; i < PATH_LENGTH; ++i)
+        complete = engine::RequireWired(i < positions.size() && positions[i], OWNER,
+                                        "positions[" + std::to_string(i) + "]") &&
+                   complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, hole) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, conveyor) && complete;
+    complete = ENGINE_REQUIRE_WIRED(OWNER, tray1) && complete;
+    return ENGINE_REQUIRE_WIRED(OWNER, tray2) && complete;
+}
+
 void PrinterManager::Awake() {
+    wired = CheckWiring();
+    if (!wired)
+        return;
     const float storedTimer = Vaultkeep::GetFloat(TimerKey(), timer);
     // A damaged interval would print a note every frame; the scene's interval is kept then.
     if (std::isfinite(storedTimer) && storedTimer > 0)
         timer = storedTimer;
     value = std::clamp(Vaultkeep::GetInt(ValueKey(), value), 1, maxValue);
-    if (conveyorBelt)
-        conveyorBelt->ChangeSpeed(timer);
-    if (txt)
-        txt->text = "$" + std::to_string(value);
+    conveyorBelt->ChangeSpeed(timer);
+    txt->text = "$" + std::to_string(value);
     SetMaterial();
     StartWorking();
 }
@@ -85,7 +104,7 @@ void PrinterManager::OnDisable() {
 }
 
 void PrinterManager::StartWorking() {
-    if (printLoop != 0)
+    if (!wired || printLoop != 0)
         return;
     printLoop = StartCoroutine(PrintLoop());
 }
@@ -102,10 +121,11 @@ float PrinterManager::SpeedStep(float interval) {
 }
 
 void PrinterManager::UpgradeTime() {
+    if (!wired)
+        return;  // reported when the printer woke
     timer =
         std::max(SnapToThousandth(timer - speedTuning.StepAbove(timer)), speedTuning.minInterval);
-    if (conveyorBelt)
-        conveyorBelt->ChangeSpeed(timer);
+    conveyorBelt->ChangeSpeed(timer);
     Vaultkeep::SetFloat(TimerKey(), timer);
     Vaultkeep::Save();
 }
@@ -117,9 +137,10 @@ void PrinterManager::UpgradePrice() {
 }
 
 void PrinterManager::ChangeValue(int32_t newValue) {
+    if (!wired)
+        return;  // reported when the printer woke
     value = newValue;
-    if (txt)
-        txt->text = "$" + std::to_string(value);
+    txt->text = "$" + std::to_string(value);
     Vaultkeep::SetInt(ValueKey(), value);
     Vaultkeep::Save();
     SetMaterial();
@@ -130,16 +151,16 @@ void PrinterManager::ResetPrinter(int32_t newValue) {
 }
 
 void PrinterManager::SetMaterial() {
+    if (!wired)
+        return;  // reported when the printer woke
     // A denomination without a material (0 from a clamp) keeps the current look.
     const int k = value - 1;
     if (k >= 0 && k < static_cast<int>(holeMat.size())) {
-        if (hole)
-            hole->SetMaterial(holeMat[k]);
+        hole->SetMaterial(holeMat[k]);
         SetSlotMaterial(conveyor, CONVEYOR_COLOUR_SLOT, holeMat[k]);
     }
     if (k >= 0 && k < static_cast<int>(trayMat.size())) {
-        if (tray1)
-            tray1->SetMaterial(trayMat[k]);
+        tray1->SetMaterial(trayMat[k]);
         SetSlotMaterial(tray2, TRAY2_COLOUR_SLOT, trayMat[k]);
     }
 }
@@ -148,8 +169,6 @@ void PrinterManager::SetMaterial() {
 // that a speed upgrade shortens only the steps that start after it. Every tween is bound
 // to the note and dies with it.
 void PrinterManager::PrintNote() {
-    if (!moneyPrefab || positions.size() < PATH_LENGTH)
-        return;
     engine::GameObject* note = moneyPrefab.Instantiate(positions[0]);
     engine::Transform* t = note->transform();
     t->localPosition = Vector3::zero();
@@ -169,8 +188,7 @@ void PrinterManager::PrintNote() {
                 Turn(t, StepTime());
                 Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
                     const float T = StepTime();
-                    if (press)
-                        LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)->SetEase(Ease::Linear);
+                    LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)->SetEase(Ease::Linear);
                     // The stamp comes when the press reaches the note.
                     world().tweens().Add(note, T / 2, {}, {})->OnComplete([this, note] {
                         StampNote(note);
@@ -196,10 +214,8 @@ void PrinterManager::StampNote(engine::GameObject* note) {
         face->gameObject()->SetActive(false);
     if (value >= 0 && value < static_cast<int>(faces.size()))
         faces[value]->gameObject()->SetActive(true);
-    if (press)
-        LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
-    if (bank)
-        bank->AddMoney(static_cast<float>(value));
+    LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
+    bank->AddMoney(static_cast<float>(value));
 }
 
 }  // namespace game

@@ -27,7 +27,8 @@ class ConveyorBelt;
 // stamped by the `press` 4.5/7 of an interval after it appears, which pays `value` into
 // the bank, and is destroyed at the end of its path. Notes in flight finish even when the
 // slot is switched off. The anchors, press, renderers and bank are scene content that
-// lives as long as the printer.
+// lives as long as the printer; a printer woken without one of them names it and never
+// prints.
 class PrinterManager : public engine::Component {
   public:
     // The highest denomination a note has a face and a look for.
@@ -77,12 +78,15 @@ class PrinterManager : public engine::Component {
     void OnDisable() override;
 
   private:
+    bool CheckWiring() const;
     engine::Routine PrintLoop();
     void PrintNote();
     void StampNote(engine::GameObject* note);
     float StepTime() const { return timer / PATH_LENGTH; }
 
     engine::RoutineId printLoop = 0;
+    // Cleared when the printer wakes without its scene content.
+    bool wired = true;
 };
 
 }  // namespace game

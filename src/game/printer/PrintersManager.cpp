@@ -1,8 +1,10 @@
 #include "game/printer/PrintersManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/GameObject.h"
+#include "engine/WiringCheck.h"
 #include "game/printer/PrinterManager.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -39,6 +41,12 @@ MergePlan PlanMerge(int slotCount, int32_t fullValue, IsActiveFn isActive, Value
 }  // namespace
 
 void PrintersManager::Awake() {
+    // Every view is checked, so that each missing one is named.
+    const int views = std::max(CAMERA_COUNT, static_cast<int32_t>(cams.size()));
+    for (int k = 0; k < views; ++k)
+        camsWired = engine::RequireWired(k < static_cast<int>(cams.size()) && cams[k],
+                                         "PrintersManager", "cams[" + std::to_string(k) + "]") &&
+                    camsWired;
     printersCount = Vaultkeep::GetInt(PRINTERS_KEY, printersCount);
     if (printersCount <= 0)
         printersCount = 1;
@@ -198,11 +206,12 @@ int PrintersManager::CameraIndexFor(int32_t count) {
 }
 
 void PrintersManager::UpdateCamerasByCount() {
+    if (!camsWired)
+        return;  // reported when the row woke
     for (auto* cam : cams)
-        if (cam)
-            cam->SetActive(false);
+        cam->SetActive(false);
     const int index = CameraIndexFor(printersCount);
-    if (index >= 0 && index < static_cast<int>(cams.size()) && cams[index])
+    if (index >= 0)
         cams[index]->SetActive(true);
 }
 

@@ -18,7 +18,8 @@ class PrinterManager;
 // under "Printers"; adding activates the next one (at most min(slots, 50)), merging pools
 // the denominations of every printer below the top one (`fullValue`, 10 as shipped) and
 // repacks them `fullValue` per printer into the lowest of those slots, closing the rest. The view
-// camera follows the count. Missing slots (null entries) and slots without a printer are skipped.
+// camera follows the count. Missing slots (null entries) and slots without a printer are skipped;
+// a row woken without all fourteen views names the missing ones and never switches a view.
 class PrintersManager : public engine::Component {
   public:
     static constexpr const char* PRINTERS_KEY = "Printers";
@@ -53,6 +54,9 @@ class PrintersManager : public engine::Component {
 
   private:
     void SaveCountAndUpdateCamera();
+
+    // Cleared when the row wakes without its fourteen views.
+    bool camsWired = true;
 };
 
 }  // namespace game

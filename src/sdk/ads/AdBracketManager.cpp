@@ -38,14 +38,8 @@ void AdBracketManager::Awake() {
 void AdBracketManager::Start() {
     if (!wired)
         return;
-    sceneLoadedSubscription = world().scenes().sceneLoaded.Subscribe(
-        lifetime.Bind([this](const engine::Scene&) { OnSceneLoaded(); }));
-}
-
-void AdBracketManager::OnDestroy() {
-    if (sceneLoadedSubscription)
-        world().scenes().sceneLoaded.Unsubscribe(sceneLoadedSubscription);
-    sceneLoadedSubscription = 0;
+    sceneLoadedSubscription =
+        world().scenes().sceneLoaded.Subscribe([this](const engine::Scene&) { OnSceneLoaded(); });
 }
 
 void AdBracketManager::OnSceneLoaded() {

@@ -6,7 +6,6 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "sdk/Lifetime.h"
 #include "sdk/ads/AdBracket.h"
 
 namespace Brevalt::SDK {
@@ -38,7 +37,6 @@ class AdBracketManager : public engine::Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
     std::shared_ptr<AdBracket> GetValidAdBracket(int32_t currentLevel);
@@ -46,11 +44,10 @@ class AdBracketManager : public engine::Component {
     void OnSceneLoaded();
 
     std::shared_ptr<AdBracket> currentAdBracket;
-    int sceneLoadedSubscription = 0;
+    engine::Subscription sceneLoadedSubscription;
     // Whether every bracket, its parameters and the collector were there when the manager
     // woke; without them it never evaluates.
     bool wired = false;
-    Brevalt::SDK::Lifetime lifetime;
 };
 
 }  // namespace BrevaltSDK::Ads

@@ -24,8 +24,8 @@ void AdsManager::Start() {
     // A bracket manager without its default bracket has said so when it woke.
     if (const auto& defaultBracket = adBracketManager->defaultAdBracket)
         currentAdParameter = defaultBracket->adParameter;
-    adBracketManager->OnAdBracketChanged.Subscribe(lifetime.Bind(
-        [this](std::shared_ptr<AdBracket> adBracket) { OnAdBracketChanged(adBracket); }));
+    bracketChanged = adBracketManager->OnAdBracketChanged.Subscribe(
+        [this](std::shared_ptr<AdBracket> adBracket) { OnAdBracketChanged(adBracket); });
 }
 
 void AdsManager::OnDestroy() {

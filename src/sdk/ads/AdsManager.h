@@ -5,7 +5,6 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "sdk/Lifetime.h"
 #include "sdk/ads/AdBracket.h"
 #include "sdk/ads/AdParameter.h"
 
@@ -51,7 +50,7 @@ class AdsManager : public engine::Component {
     // Whether adBracketManager was there when the instance woke; without it the ad
     // parameters stay none.
     bool wired = false;
-    Brevalt::SDK::Lifetime lifetime;
+    engine::Subscription bracketChanged;
 };
 
 }  // namespace BrevaltSDK::Ads

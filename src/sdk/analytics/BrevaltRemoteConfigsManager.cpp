@@ -178,8 +178,8 @@ void BrevaltRemoteConfigsManager::OnDestroy() {
 
 void BrevaltRemoteConfigsManager::Start() {
     auto& analytics = services::AnalyticsService::Current();
-    analytics.onRemoteConfigsUpdated.Subscribe(
-        lifetime.Bind([this] { OnRemoteConfigsUpdatedHandler(); }));
+    remoteConfigsUpdated =
+        analytics.onRemoteConfigsUpdated.Subscribe([this] { OnRemoteConfigsUpdatedHandler(); });
     isRemoteConfigsReady = analytics.IsRemoteConfigsReady();
 }
 

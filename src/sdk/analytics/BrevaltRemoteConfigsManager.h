@@ -8,7 +8,6 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "sdk/Lifetime.h"
 
 namespace Brevalt::SDK {
 
@@ -56,7 +55,7 @@ class BrevaltRemoteConfigsManager : public engine::Component {
     void OnRemoteConfigsUpdatedHandler();
 
     bool isRemoteConfigsReady = false;
-    Lifetime lifetime;
+    engine::Subscription remoteConfigsUpdated;
 };
 
 }  // namespace Brevalt::SDK

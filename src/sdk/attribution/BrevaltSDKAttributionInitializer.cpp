@@ -17,7 +17,7 @@ void BrevaltSDKAttributionInitializer::Initialize() {
     config.costDataInAttribution = true;
     config.logLevel = logLevel;
     services::AttributionService::Current().Start(config);
-    services::MediationService::Current().onImpressionDataReady.Subscribe(
+    services::MediationService::Current().onImpressionDataReady.AddListener(
         [](const services::ImpressionData& data) { ImpressionDataReadyEvent(data); });
 }
 

@@ -88,16 +88,9 @@ void LtvCollector::Update() {
 }
 
 void LtvCollector::OnDestroy() {
-    Unsubscribe();
+    sceneLoadedSubscription.Reset();
     if (Instance == this)
         Instance = nullptr;
-}
-
-void LtvCollector::Unsubscribe() {
-    if (sceneLoadedSubscription) {
-        world().scenes().sceneLoaded.Unsubscribe(sceneLoadedSubscription);
-        sceneLoadedSubscription = 0;
-    }
 }
 
 void LtvCollector::OnApplicationPause(bool paused) {

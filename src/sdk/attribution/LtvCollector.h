@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 namespace BrevaltSDK::Ads {
 class AdImpressionIntervalsManager;
@@ -61,7 +62,6 @@ class LtvCollector : public engine::Component {
     bool TryGetLevelToken(const std::string& fakeLevel, std::string& levelCompleteToken) const;
     void SaveTimeFinished();
     bool IsLoadScene() const;
-    void Unsubscribe();
 
     float timeFinished = 0;
     bool timeLoaded = false;
@@ -69,7 +69,7 @@ class LtvCollector : public engine::Component {
     int32_t totalViewedRewardedAds = 0;
     double totalRevenue = 0;
     const std::map<std::string, std::string> levelCompleteTokenLookup;
-    int sceneLoadedSubscription = 0;
+    engine::Subscription sceneLoadedSubscription;
     bool isInstance = false;
 };
 

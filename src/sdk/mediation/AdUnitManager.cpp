@@ -38,7 +38,7 @@ void AdUnitManager::Awake() {
     }
     Instance = this;
     engine::GameObject::DontDestroyOnLoad(gameObject());
-    BrevaltSDKMediationManager::SetAdUnitInitializer(lifetime.Bind([] {
+    BrevaltSDKMediationManager::SetAdUnitInitializer(alive.Guard([] {
         if (Instance)
             Instance->InitializeAds();
     }));
@@ -79,9 +79,9 @@ void AdUnitManager::InitializeAds() {
         return;
     BREVALT_LOG_INFO("Waiting for internet connection to initialize ads...");
     // Without a watchdog no reconnection is ever reported.
-    if (InternetManager::Instance && !retrySubscription)
+    if (InternetManager::Instance && !retrySubscription.Active())
         retrySubscription = InternetManager::Instance->OnConnectionStatusChanged.Subscribe(
-            lifetime.Bind([this](bool connected) { RetryAdsInitialization(connected); }));
+            [this](bool connected) { RetryAdsInitialization(connected); });
 }
 
 std::optional<std::string> AdUnitManager::CreateAdObjects(int32_t adUnitId) {
@@ -155,9 +155,7 @@ void AdUnitManager::RetryAdsInitialization(bool isConnected) {
 }
 
 void AdUnitManager::UnsubscribeRetry() {
-    if (retrySubscription && InternetManager::Instance)
-        InternetManager::Instance->OnConnectionStatusChanged.Unsubscribe(retrySubscription);
-    retrySubscription = 0;
+    retrySubscription.Reset();
 }
 
 void AdUnitManager::ToggleBanner(bool show) {

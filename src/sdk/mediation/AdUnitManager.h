@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
-#include "sdk/Lifetime.h"
+#include "engine/Subscription.h"
 #include "services/mediation/BannerAd.h"
 #include "services/mediation/InterstitialAd.h"
 #include "services/mediation/RewardedAd.h"
@@ -54,7 +55,7 @@ class AdUnitManager : public engine::Component {
     const std::shared_ptr<services::RewardedAd>& GetCurrentRewardedAd() const { return rewarded; }
     const std::shared_ptr<services::BannerAd>& GetCurrentBannerAd() const { return banner; }
     // Whether a failed creation waits for the next reconnection.
-    bool RetryPending() const { return retrySubscription != 0; }
+    bool RetryPending() const { return retrySubscription.Active(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -89,8 +90,8 @@ class AdUnitManager : public engine::Component {
     std::shared_ptr<services::InterstitialAd> interstitial;
     std::shared_ptr<services::RewardedAd> rewarded;
     std::shared_ptr<services::BannerAd> banner;
-    int retrySubscription = 0;
-    Lifetime lifetime;
+    engine::Subscription retrySubscription;
+    engine::AliveToken alive;
 };
 
 }  // namespace Brevalt::SDK

@@ -12,8 +12,8 @@ using BrevaltSDK::Ads::AdsManager;
 
 void BannerAdManager::Start() {
     if (RequireWired(AdsManager::Instance != nullptr, "AdsManager.Instance", __func__, __FILE__))
-        AdsManager::Instance->OnAdsToggled.Subscribe(
-            lifetime.Bind([this](bool toggle) { OnAdsToggled(toggle); }));
+        adsToggled = AdsManager::Instance->OnAdsToggled.Subscribe(
+            [this](bool toggle) { OnAdsToggled(toggle); });
 }
 
 void BannerAdManager::OnAdsToggled(bool toggle) {
@@ -65,16 +65,16 @@ void BannerAdManager::HandleBannerEvents(services::BannerAd& banner) {
     using services::AdError;
     using services::AdInfo;
     BREVALT_LOG_INFO("Handling banner events");
-    banner.OnAdLoaded.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { BannerOnAdLoadedEvent(i); }));
-    banner.OnAdLoadFailed.Subscribe(
-        lifetime.Bind([this](const AdError& e) { BannerOnAdLoadFailedEvent(e); }));
-    banner.OnAdDisplayed.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { BannerOnAdDisplayed(i); }));
-    banner.OnAdDisplayFailed.Subscribe(lifetime.Bind(
+    bannerEvents.push_back(
+        banner.OnAdLoaded.Subscribe([this](const AdInfo& i) { BannerOnAdLoadedEvent(i); }));
+    bannerEvents.push_back(banner.OnAdLoadFailed.Subscribe(
+        [this](const AdError& e) { BannerOnAdLoadFailedEvent(e); }));
+    bannerEvents.push_back(
+        banner.OnAdDisplayed.Subscribe([this](const AdInfo& i) { BannerOnAdDisplayed(i); }));
+    bannerEvents.push_back(banner.OnAdDisplayFailed.Subscribe(
         [this](const AdInfo& i, const AdDisplayError& e) { BannerOnAdShowFailedEvent(i, e); }));
-    banner.OnAdClicked.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { BannerOnAdClickedEvent(i); }));
+    bannerEvents.push_back(
+        banner.OnAdClicked.Subscribe([this](const AdInfo& i) { BannerOnAdClickedEvent(i); }));
 }
 
 void BannerAdManager::BannerOnAdLoadedEvent(const services::AdInfo& adInfo) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "engine/Component.h"
-#include "sdk/Lifetime.h"
+#include "engine/Subscription.h"
 #include "services/mediation/BannerAd.h"
 
 namespace Brevalt::SDK {
@@ -39,7 +41,9 @@ class BannerAdManager : public engine::Component {
                                    const services::AdDisplayError& error);
     void BannerOnAdClickedEvent(const services::AdInfo& adInfo);
 
-    Lifetime lifetime;
+    engine::Subscription adsToggled;
+    // Every banner object made keeps its listeners for as long as this manager lives.
+    std::vector<engine::Subscription> bannerEvents;
 };
 
 }  // namespace Brevalt::SDK

@@ -90,9 +90,9 @@ void BrevaltSDKMediationManager::InitializeMediation(bool consent) {
     appKey = androidAppKey;
     BREVALT_LOG_INFO("Android app key: " + appKey);
 
-    mediation.onInitFailed.Subscribe(
-        lifetime.Bind([this](const services::MediationInitError& error) { OnInitFailed(error); }));
-    mediation.onInitSuccess.Subscribe(lifetime.Bind(
+    initEvents.push_back(mediation.onInitFailed.Subscribe(
+        [this](const services::MediationInitError& error) { OnInitFailed(error); }));
+    initEvents.push_back(mediation.onInitSuccess.Subscribe(
         [this](const services::MediationConfiguration& config) { OnInitSuccess(config); }));
     mediation.Init(appKey, consent ? std::optional<std::string>(GetUserID()) : std::nullopt);
     BREVALT_LOG_INFO("Initiating adverra SDK with appKey: " + appKey);

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "engine/Component.h"
-#include "sdk/Lifetime.h"
+#include "engine/Subscription.h"
 #include "services/mediation/MediationService.h"
 
 namespace Brevalt::SDK {
@@ -50,7 +52,8 @@ class BrevaltSDKMediationManager : public engine::Component {
 
     std::string appKey;
     // The mediation service keeps its subscribers; they do nothing once this is gone.
-    Lifetime lifetime;
+    // One pair of start-up listeners per start attempt, kept while this manager lives.
+    std::vector<engine::Subscription> initEvents;
 };
 
 }  // namespace Brevalt::SDK

@@ -47,24 +47,17 @@ void InterstitialAdManager::Start() {
     // The AdsManager has started before this component and checked its own bracket manager.
     if (RequireWired(AdsManager::Instance != nullptr, "AdsManager.Instance", __func__, __FILE__) &&
         AdsManager::Instance->adBracketManager) {
-        AdsManager::Instance->adBracketManager->OnAdBracketChanged.Subscribe(
-            lifetime.Bind([this](std::shared_ptr<BrevaltSDK::Ads::AdBracket> bracket) {
+        bracketChanged = AdsManager::Instance->adBracketManager->OnAdBracketChanged.Subscribe(
+            [this](std::shared_ptr<BrevaltSDK::Ads::AdBracket> bracket) {
                 ResetInterstitialTimerOnBracketChange(bracket);
-            }));
+            });
     }
     interstitialTimer = static_cast<float>(GetInterstitialInterval());
-    sceneLoadedSubscription =
-        world().scenes().sceneLoaded.Subscribe(lifetime.Bind([this](const engine::Scene&) {
-            if (resetInterstitialTimerOnSceneLoad)
-                interstitialTimer = static_cast<float>(GetInterstitialInterval());
-        }));
+    sceneLoadedSubscription = world().scenes().sceneLoaded.Subscribe([this](const engine::Scene&) {
+        if (resetInterstitialTimerOnSceneLoad)
+            interstitialTimer = static_cast<float>(GetInterstitialInterval());
+    });
     isPreIntTimerPassed = IsPreInterstitialTimerPassed();
-}
-
-void InterstitialAdManager::OnDestroy() {
-    if (sceneLoadedSubscription)
-        world().scenes().sceneLoaded.Unsubscribe(sceneLoadedSubscription);
-    sceneLoadedSubscription = 0;
 }
 
 void InterstitialAdManager::Update() {
@@ -227,19 +220,20 @@ void InterstitialAdManager::HandleInterstitialEvents(services::InterstitialAd& a
     using services::AdDisplayError;
     using services::AdError;
     using services::AdInfo;
-    ad.OnAdLoadFailed.Subscribe(
-        lifetime.Bind([this](const AdError& e) { InterstitialOnAdLoadFailed(e); }));
-    ad.OnAdClicked.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { InterstitialOnAdClickedEvent(i); }));
-    ad.OnAdDisplayed.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { InterstitialOnAdOpenedEvent(i); }));
-    ad.OnAdDisplayFailed.Subscribe(lifetime.Bind([this](const AdInfo& i, const AdDisplayError& e) {
-        InterstitialOnAdShowFailedEvent(i, e);
-    }));
-    ad.OnAdClosed.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { InterstitialOnAdClosedEvent(i); }));
-    ad.OnAdLoaded.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { InterstitialOnAdReadyEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdLoadFailed.Subscribe([this](const AdError& e) { InterstitialOnAdLoadFailed(e); }));
+    adEvents.push_back(
+        ad.OnAdClicked.Subscribe([this](const AdInfo& i) { InterstitialOnAdClickedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdDisplayed.Subscribe([this](const AdInfo& i) { InterstitialOnAdOpenedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdDisplayFailed.Subscribe([this](const AdInfo& i, const AdDisplayError& e) {
+            InterstitialOnAdShowFailedEvent(i, e);
+        }));
+    adEvents.push_back(
+        ad.OnAdClosed.Subscribe([this](const AdInfo& i) { InterstitialOnAdClosedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdLoaded.Subscribe([this](const AdInfo& i) { InterstitialOnAdReadyEvent(i); }));
 }
 
 void InterstitialAdManager::InterstitialOnAdReadyEvent(const services::AdInfo& adInfo) {

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "engine/Component.h"
-#include "sdk/Lifetime.h"
+#include "engine/Subscription.h"
 #include "services/mediation/InterstitialAd.h"
 
 namespace BrevaltSDK::Ads {
@@ -56,7 +58,6 @@ class InterstitialAdManager : public engine::Component {
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     int32_t GetInterstitialFirstLevel() const;
@@ -90,8 +91,10 @@ class InterstitialAdManager : public engine::Component {
     bool isPreIntTimerPassed = false;
     float preIntTimer = 0;
     std::string adReason;
-    int sceneLoadedSubscription = 0;
-    Lifetime lifetime;
+    engine::Subscription bracketChanged;
+    engine::Subscription sceneLoadedSubscription;
+    // Every ad object made keeps its listeners for as long as this manager lives.
+    std::vector<engine::Subscription> adEvents;
 };
 
 }  // namespace Brevalt::SDK

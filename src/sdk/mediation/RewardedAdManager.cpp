@@ -82,20 +82,21 @@ void RewardedAdManager::HandleRewardedEvents(services::RewardedAd& ad) {
     using services::AdError;
     using services::AdInfo;
     using services::AdReward;
-    ad.OnAdClicked.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { RewardedVideoOnAdClickedEvent(i); }));
-    ad.OnAdClosed.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { RewardedVideoOnAdClosedEvent(i); }));
-    ad.OnAdDisplayed.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { RewardedVideoOnAdOpenedEvent(i); }));
-    ad.OnAdDisplayFailed.Subscribe(lifetime.Bind([this](const AdInfo& i, const AdDisplayError& e) {
-        RewardedVideoOnAdShowFailedEvent(i, e);
-    }));
-    ad.OnAdLoadFailed.Subscribe(
-        lifetime.Bind([this](const AdError& e) { RewardedVideoOnAdLoadFailedEvent(e); }));
-    ad.OnAdLoaded.Subscribe(
-        lifetime.Bind([this](const AdInfo& i) { RewardedVideoOnAdAvailableEvent(i); }));
-    ad.OnAdRewarded.Subscribe(lifetime.Bind(
+    adEvents.push_back(
+        ad.OnAdClicked.Subscribe([this](const AdInfo& i) { RewardedVideoOnAdClickedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdClosed.Subscribe([this](const AdInfo& i) { RewardedVideoOnAdClosedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdDisplayed.Subscribe([this](const AdInfo& i) { RewardedVideoOnAdOpenedEvent(i); }));
+    adEvents.push_back(
+        ad.OnAdDisplayFailed.Subscribe([this](const AdInfo& i, const AdDisplayError& e) {
+            RewardedVideoOnAdShowFailedEvent(i, e);
+        }));
+    adEvents.push_back(ad.OnAdLoadFailed.Subscribe(
+        [this](const AdError& e) { RewardedVideoOnAdLoadFailedEvent(e); }));
+    adEvents.push_back(
+        ad.OnAdLoaded.Subscribe([this](const AdInfo& i) { RewardedVideoOnAdAvailableEvent(i); }));
+    adEvents.push_back(ad.OnAdRewarded.Subscribe(
         [this](const AdInfo& i, const AdReward& r) { RewardedVideoOnAdRewardedEvent(i, r); }));
 }
 

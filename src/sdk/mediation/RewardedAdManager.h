@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "engine/Component.h"
-#include "sdk/Lifetime.h"
+#include "engine/Subscription.h"
 #include "services/mediation/RewardedAd.h"
 
 namespace Brevalt::SDK {
@@ -56,7 +58,8 @@ class RewardedAdManager : public engine::Component {
                                         const services::AdReward& reward);
 
     std::string adReason;
-    Lifetime lifetime;
+    // Every ad object made keeps its listeners for as long as this manager lives.
+    std::vector<engine::Subscription> adEvents;
 };
 
 }  // namespace Brevalt::SDK

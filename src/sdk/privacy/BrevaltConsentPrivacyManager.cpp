@@ -9,7 +9,7 @@ namespace Brevalt::SDK {
 void BrevaltConsentPrivacyManager::Start() {
     services::ConsentService::Current().Update(
         services::ConsentRequestParameters{},
-        lifetime.Bind([this](const std::optional<services::ConsentError>& error) {
+        alive.Guard([this](const std::optional<services::ConsentError>& error) {
             OnConsentInfoUpdated(error);
         }));
 }
@@ -21,7 +21,7 @@ void BrevaltConsentPrivacyManager::OnConsentInfoUpdated(
         Report(false);
         return;
     }
-    services::ConsentService::Current().LoadAndShowConsentFormIfRequired(lifetime.Bind(
+    services::ConsentService::Current().LoadAndShowConsentFormIfRequired(alive.Guard(
         [this](const std::optional<services::ConsentError>& error) { OnFormDismissed(error); }));
 }
 

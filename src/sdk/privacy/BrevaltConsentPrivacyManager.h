@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "sdk/Lifetime.h"
 #include "services/consent/ConsentService.h"
 
 namespace Brevalt::SDK {
@@ -24,7 +24,7 @@ class BrevaltConsentPrivacyManager : public engine::Component {
     void Report(bool canRequestAds);
 
     // The service may answer after this component is gone; its handlers then do nothing.
-    Lifetime lifetime;
+    engine::AliveToken alive;
 };
 
 }  // namespace Brevalt::SDK

@@ -27,8 +27,8 @@ void BrevaltTrackingManager::Start() {
     BREVALT_LOG_INFO("Listening for Android consent");
     if (consentPrivacyManager) {
         BREVALT_LOG_INFO("Initializing Tracking for Android");
-        consentPrivacyManager->OnUserInteracted.Subscribe(
-            lifetime.Bind([this](bool accepted) { HandleUserInteractedWithPrivacy(accepted); }));
+        userInteracted = consentPrivacyManager->OnUserInteracted.Subscribe(
+            [this](bool accepted) { HandleUserInteractedWithPrivacy(accepted); });
     } else {
         BREVALT_LOG_ERROR("Permora Privacy Manager is not assigned.");
     }

@@ -5,7 +5,6 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
-#include "sdk/Lifetime.h"
 
 namespace Brevalt::SDK {
 
@@ -55,8 +54,8 @@ class BrevaltTrackingManager : public engine::Component {
     bool mediationInitialized = false;
     bool socialInitialized = false;
     bool attributionInitialized = false;
-    // The consent manager's event may outlive this component; its handler then does nothing.
-    Lifetime lifetime;
+    // Ends with this component, which the consent manager may outlive.
+    engine::Subscription userInteracted;
 
     friend class BrevaltTrackingManagerTestAccess;
 };

@@ -14,11 +14,6 @@ void ToggleSwitch::Awake() {
         clickListener = button->onClick.Subscribe([this] { OnPointerClick(); });
 }
 
-void ToggleSwitch::OnDestroy() {
-    if (auto* button = GetComponent<engine::Button>())
-        button->onClick.Unsubscribe(clickListener);
-}
-
 void ToggleSwitch::SetToggle(bool toggle, bool animate) {
     isToggled = toggle;
     if (OnToggle)

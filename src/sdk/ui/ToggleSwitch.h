@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Subscription.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -42,7 +43,6 @@ class ToggleSwitch : public engine::Component {
     void OnPointerClick() { SetToggle(!isToggled, true); }
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void StopAnimation();
@@ -53,7 +53,7 @@ class ToggleSwitch : public engine::Component {
 
     engine::TweenRef handleTween;
     engine::TweenRef colorTween;
-    int clickListener = 0;
+    engine::Subscription clickListener;
 };
 
 }  // namespace Brevalt::SDK

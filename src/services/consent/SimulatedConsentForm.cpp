@@ -15,8 +15,7 @@ void SimulatedConsentForm::Awake() {
 }
 
 void SimulatedConsentForm::OnDestroy() {
-    if (service)
-        service->onFormVisibilityChanged.Unsubscribe(subscription);
+    subscription.Reset();
     service.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +30,7 @@ class SimulatedConsentForm : public engine::Component {
     void Show(bool visible);
 
     std::shared_ptr<SimulatedConsentService> service;
-    int subscription = 0;
+    engine::Subscription subscription;
 };
 
 }  // namespace services

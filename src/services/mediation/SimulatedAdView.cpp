@@ -107,7 +107,7 @@ std::unique_ptr<SimulatedAdView> SimulatedAdView::Fullscreen(const AdInfo& info,
     auto* close = engine::CreateUiObject(world, "ad_close", page, {1, 1}, {-90, -90}, {120, 120});
     AddImage(close, {0.85f, 0.85f, 0.88f, 1});
     Label(world, "AdCloseText", close->transform(), {}, {120, 120}, 64, "X", {0.1f, 0.1f, 0.1f, 1});
-    close->AddComponent<engine::Button>()->onClick.Subscribe(std::move(onClose));
+    close->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClose));
     return std::unique_ptr<SimulatedAdView>(new SimulatedAdView(std::move(state)));
 }
 
