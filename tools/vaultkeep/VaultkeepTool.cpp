@@ -148,7 +148,7 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
     }
     try {
         Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
-    } catch (const ConfigError& e) {
+    } catch (const engine::ConfigError& e) {
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
