@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/CommandLineError.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
         "  mintpress run --headless ...   run the game without a window, driven by a script\n"
         "  mintpress sim --minutes N      play long sessions with a bot and chart the economy"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string("mintpress ") + MINTPRESS_VERSION,
+                         "Print the program's name and version, then exit");
 
     CommonOptions common;
     int fps = 60;
@@ -210,8 +213,12 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // A usage error exits 2, as a script line that cannot run does; --help exits 0.
-        return cli.exit(e) == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0)  // --help, --version
+            return cli.exit(e);
+        // A usage error exits 2, as a script line that cannot run does.
+        std::cerr << "mintpress: " << app::DescribeCommandLineError(cli, e)
+                  << "\nRun with --help for more information.\n";
+        return 2;
     }
 
     try {

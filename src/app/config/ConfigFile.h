@@ -38,7 +38,8 @@ class ConfigFile {
     bool Flag(const std::string& path, bool def) const;
 
     // Refuses a member of the object at `path` ("" for the top level) that is not `known`;
-    // an absent object, or one of another type, is left to the reader.
+    // an absent object, or one of another type, is left to the reader. Objects inside lists
+    // have no dotted path: engine::CheckKnownFields takes them directly.
     void OnlyFields(const std::string& path, std::initializer_list<std::string_view> known) const;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const;

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "engine/KnownFields.h"
+
 namespace app {
 
 namespace {
@@ -141,7 +143,7 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
             const std::string path = Field("cameras") + "[" + std::to_string(i) + "]";
             if (!list[i].is_object() || !list[i].contains("position"))
                 scene.Fail(path, "must be an object with \"position\" and \"rotation\"");
-            scene.OnlyFields(path, {"position", "rotation"});
+            engine::CheckKnownFields(list[i], scene.name(), path, {"position", "rotation"});
             c.cameras[i].position = ReadVector(scene, path + ".position", list[i]["position"]);
             if (list[i].contains("rotation"))
                 c.cameras[i].rotation = ReadVector(scene, path + ".rotation", list[i]["rotation"]);
