@@ -43,7 +43,7 @@ bool Accepts(Check&& check) {
 std::optional<vaultkeep::VaultkeepConfig> StoreKeysAsTheToolReads(const std::string& text) {
     try {
         return vaultkeep::VaultkeepConfig::FromProductText(text, "fuzz.json");
-    } catch (const vaultkeep::ConfigError&) {
+    } catch (const engine::ConfigError&) {
         return std::nullopt;
     }
 }
@@ -66,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::optional<vaultkeep::VaultkeepConfig> gameKeys;
     if (loaded)
-        Accepts([&] {
-            gameKeys = vaultkeep::VaultkeepConfig{loaded->RequireInt("vaultkeep.key1"),
-                                                  loaded->RequireInt("vaultkeep.key2")};
-        });
+        Accepts([&] { gameKeys = app::SaveStoreKeys(*loaded); });
     const auto toolKeys = StoreKeysAsTheToolReads(text);
     fuzz::Require(gameKeys.has_value() == toolKeys.has_value(),
                   gameKeys ? "the game takes store keys that the tool refuses"

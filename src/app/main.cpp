@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/CommandLineError.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
         "  mintpress sim --compare A B --seeds 1..32 --jobs 8 --report r.html\n"
         "                                 compare two economy files over many runs"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string("mintpress ") + MINTPRESS_VERSION,
+                         "Print the program's name and version, then exit");
 
     CommonOptions common;
     int fps = 60;
@@ -216,8 +219,12 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // A usage error exits 2, as a script line that cannot run does; --help exits 0.
-        return cli.exit(e) == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0)  // --help, --version
+            return cli.exit(e);
+        // A usage error exits 2, as a script line that cannot run does.
+        std::cerr << "mintpress: " << app::DescribeCommandLineError(cli, e)
+                  << "\nRun with --help for more information.\n";
+        return 2;
     }
 
     try {

@@ -2,15 +2,37 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/JsonInput.h"
+#include "engine/KnownFields.h"
 
 namespace services {
 
 namespace {
+
+using engine::ConfigError;
+
+// What a field of type T holds, for "has the wrong type: expected ...".
+template <class T>
+const char* ExpectedType() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "true or false";
+    else if constexpr (std::is_integral_v<T>)
+        return "a whole number";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "a number";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "a text";
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+        return "a list of texts";
+    else
+        static_assert(sizeof(T) == 0, "name the JSON type of this field");
+}
 
 // Reads optional typed fields and names the field when its type is wrong.
 class Reader {
@@ -27,7 +49,7 @@ class Reader {
         try {
             out = json[key].get<T>();
         } catch (const nlohmann::json::exception&) {
-            Fail(key, "has the wrong type");
+            WrongType<T>(key);
         }
     }
     void GetOptional(const char* key, std::optional<std::string>& out) const {
@@ -46,7 +68,7 @@ class Reader {
     void CheckNumber(const char* key) const {
         const nlohmann::json& value = json[key];
         if (!value.is_number() || (std::is_integral_v<T> && !value.is_number_integer()))
-            Fail(key, "has the wrong type");
+            WrongType<T>(key);
         bool fits = true;
         if constexpr (std::is_integral_v<T>) {
             if (value.is_number_unsigned())
@@ -67,6 +89,13 @@ class Reader {
             Fail(key, "must be an object");
         return Reader(json[key], source, Name(key));
     }
+    template <class T>
+    [[noreturn]] void WrongType(const char* key) const {
+        Fail(key, std::string("has the wrong type: expected ") + ExpectedType<T>());
+    }
+    void OnlyFields(std::initializer_list<std::string_view> known) const {
+        engine::CheckKnownFields(json, source, path, known);
+    }
     [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
         throw ConfigError(source + ": field \"" + Name(key) + "\" " + what);
     }
@@ -79,6 +108,8 @@ class Reader {
 };
 
 void ReadAd(const Reader& r, AdFormatProfile& ad) {
+    r.OnlyFields(
+        {"fill", "loadDelay", "showLength", "watchToReward", "click", "revenue", "network"});
     r.Get("fill", ad.fill);
     r.Get("loadDelay", ad.loadDelay);
     r.Get("showLength", ad.showLength);
@@ -102,12 +133,16 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
     DeviceProfile p;
     p.raw = json;
     Reader r(json, source, "");
+    r.OnlyFields({"name", "platform", "network", "consent", "advertisingId", "installedPackages",
+                  "mediation", "ads", "adQuality", "social", "analytics"});
     r.Get("name", p.name);
     r.Get("platform", p.platform);
     if (p.platform != "android" && p.platform != "ios")
         r.Fail("platform", "must be \"android\" or \"ios\"");
     r.Get("network", p.network);
     if (auto c = r.Section("consent")) {
+        c->OnlyFields({"formRequired", "choice", "canRequestAdsWithoutForm", "updateError",
+                       "formError", "updateDelay", "formDelay"});
         c->Get("formRequired", p.consent.formRequired);
         c->Get("choice", p.consent.choice);
         if (p.consent.choice != "accept" && p.consent.choice != "decline" &&
@@ -126,6 +161,7 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
     r.GetOptional("advertisingId", p.advertisingId);
     r.Get("installedPackages", p.installedPackages);
     if (auto m = r.Section("mediation")) {
+        m->OnlyFields({"initSuccess", "initErrorCode", "initErrorMessage", "initDelay"});
         m->Get("initSuccess", p.mediation.initSuccess);
         m->Get("initErrorCode", p.mediation.initErrorCode);
         m->Get("initErrorMessage", p.mediation.initErrorMessage);
@@ -143,6 +179,7 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
         }
     }
     if (auto q = r.Section("adQuality")) {
+        q->OnlyFields({"initSuccess", "initErrorMessage", "initDelay"});
         q->Get("initSuccess", p.adQuality.initSuccess);
         q->Get("initErrorMessage", p.adQuality.initErrorMessage);
         q->Get("initDelay", p.adQuality.initDelay);
@@ -150,12 +187,14 @@ DeviceProfile DeviceProfile::FromJson(const nlohmann::json& json, const std::str
             q->Fail("initDelay", "must not be negative");
     }
     if (auto s = r.Section("social")) {
+        s->OnlyFields({"initSuccess", "initDelay"});
         s->Get("initSuccess", p.social.initSuccess);
         s->Get("initDelay", p.social.initDelay);
         if (p.social.initDelay < 0)
             s->Fail("initDelay", "must not be negative");
     }
     if (auto a = r.Section("analytics")) {
+        a->OnlyFields({"remoteConfig", "remoteConfigDelay"});
         if (auto rc = a->Section("remoteConfig")) {
             for (auto& [key, value] : rc->json.items()) {
                 if (value.is_string())

@@ -3,18 +3,14 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace services {
+#include "engine/ConfigError.h"
 
-class ConfigError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+namespace services {
 
 // How the simulated ad network treats one ad format.
 struct AdFormatProfile {
@@ -81,7 +77,7 @@ struct DeviceProfile {
         float remoteConfigDelay = 2.0f;  // seconds until the values are ready; < 0: never
     } analytics;
 
-    nlohmann::json raw;  // the whole file, for sections read elsewhere
+    nlohmann::json raw;  // the whole file as it was read
 
     // Reads a profile; throws ConfigError naming the file and the field on bad input.
     static DeviceProfile Load(const std::filesystem::path& file);

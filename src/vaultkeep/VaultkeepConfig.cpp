@@ -1,6 +1,7 @@
 #include "vaultkeep/VaultkeepConfig.h"
 
 #include "engine/JsonInput.h"
+#include "engine/KnownFields.h"
 
 #include <fstream>
 #include <limits>
@@ -10,6 +11,8 @@
 namespace vaultkeep {
 
 namespace {
+
+using engine::ConfigError;
 
 int32_t ReadKey(const nlohmann::json& section, const char* name, const std::string& source) {
     const std::string field = std::string("vaultkeep.") + name;
@@ -43,6 +46,7 @@ VaultkeepConfig VaultkeepConfig::FromProductText(const std::string& text,
         throw ConfigError(source + ": missing field vaultkeep");
     if (!section->is_object())
         throw ConfigError(source + ": field vaultkeep must be an object");
+    engine::CheckKnownFields(*section, source, "vaultkeep", {"key1", "key2"});
     return {ReadKey(*section, "key1", source), ReadKey(*section, "key2", source)};
 }
 

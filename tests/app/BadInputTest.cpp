@@ -162,7 +162,7 @@ TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
         {"unknown platform", nullptr, [](json& d) { d["platform"] = "windows"; },
          "field \"platform\" must be \"android\" or \"ios\""},
         {"network a text", nullptr, [](json& d) { d["network"] = "yes"; },
-         "field \"network\" has the wrong type"},
+         "field \"network\" has the wrong type: expected true or false"},
         {"consent a number", nullptr, [](json& d) { d["consent"] = 5; },
          "field \"consent\" must be an object"},
         {"unknown consent choice", nullptr, [](json& d) { d["consent"]["choice"] = "maybe"; },
@@ -172,7 +172,7 @@ TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
         {"advertising id a number", nullptr, [](json& d) { d["advertisingId"] = 5; },
          "field \"advertisingId\" must be a text or null"},
         {"packages a text", nullptr, [](json& d) { d["installedPackages"] = "com.x"; },
-         "field \"installedPackages\" has the wrong type"},
+         "field \"installedPackages\" has the wrong type: expected a list of texts"},
         {"ads a list", nullptr, [](json& d) { d["ads"] = json::array(); },
          "field \"ads\" must be an object"},
         {"unknown ad format", nullptr, [](json& d) { d["ads"]["video"] = json::object(); },
@@ -180,11 +180,11 @@ TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
         {"ad format a number", nullptr, [](json& d) { d["ads"]["interstitial"] = 1; },
          "field \"ads.interstitial\" must be an object"},
         {"load delay a text", nullptr, [](json& d) { d["ads"]["interstitial"]["loadDelay"] = "1"; },
-         "field \"ads.interstitial.loadDelay\" has the wrong type"},
+         "field \"ads.interstitial.loadDelay\" has the wrong type: expected a number"},
         {"fill a number", nullptr, [](json& d) { d["ads"]["rewarded"]["fill"] = 1; },
-         "field \"ads.rewarded.fill\" has the wrong type"},
+         "field \"ads.rewarded.fill\" has the wrong type: expected true or false"},
         {"show length a flag", nullptr, [](json& d) { d["ads"]["rewarded"]["showLength"] = true; },
-         "field \"ads.rewarded.showLength\" has the wrong type"},
+         "field \"ads.rewarded.showLength\" has the wrong type: expected a number"},
         {"negative show length", nullptr, [](json& d) { d["ads"]["rewarded"]["showLength"] = -3; },
          "field \"ads.rewarded.showLength\" must not be negative"},
         {"delay beyond a float", nullptr, [](json& d) { d["ads"]["banner"]["loadDelay"] = 1e39; },
@@ -193,13 +193,127 @@ TEST(BadInputTest, BadDeviceProfilesAreRefusedNamingTheField) {
          [](json& d) { d["mediation"]["initErrorCode"] = 99999999999LL; },
          "field \"mediation.initErrorCode\" is out of range"},
         {"error code a fraction", nullptr, [](json& d) { d["mediation"]["initErrorCode"] = 1.5; },
-         "field \"mediation.initErrorCode\" has the wrong type"},
+         "field \"mediation.initErrorCode\" has the wrong type: expected a whole number"},
+        {"packages holding a number", nullptr,
+         [](json& d) {
+             d["installedPackages"] = json::array({"com.x", 7});
+         },
+         "field \"installedPackages\" has the wrong type: expected a list of texts"},
+        {"name a number", nullptr, [](json& d) { d["name"] = 5; },
+         "field \"name\" has the wrong type: expected a text"},
         {"remote value a list", nullptr,
          [](json& d) { d["analytics"]["remoteConfig"]["int_interval"] = json::array({70}); },
          "field \"analytics.remoteConfig.int_interval\" must be a text, number or flag"},
     };
     for (const auto& c : cases)
         ExpectRefused(c, "config/device/default.json", "--device");
+}
+
+// A misspelt field would otherwise be ignored and leave its default in force: every section
+// of the three files refuses a name it does not take, with the nearest known name or else
+// the list of them.
+TEST(BadInputTest, UnknownFieldsAreRefusedNamingTheFieldAndWhatIsKnown) {
+    const struct {
+        const char* shipped;
+        const char* option;
+        BadFile file;
+    } cases[] = {
+        {"config/product.json",
+         "--product",
+         {"top level", nullptr, [](json& p) { p["adUnit"] = json::object(); },
+          "field \"adUnit\" is unknown; did you mean \"adUnits\"?"}},
+        {"config/product.json",
+         "--product",
+         {"store keys", nullptr, [](json& p) { p["vaultkeep"]["key3"] = 1; },
+          "field \"vaultkeep.key3\" is unknown; did you mean \"vaultkeep.key1\"?"}},
+        {"config/product.json",
+         "--product",
+         {"mediation", nullptr, [](json& p) { p["mediation"]["appKey"] = "k"; },
+          "field \"mediation.appKey\" is unknown; the fields of \"mediation\" are "
+          "androidAppKey, iosAppKey, isDirectedForChildren"}},
+        {"config/product.json",
+         "--product",
+         {"attribution", nullptr, [](json& p) { p["attribution"]["enviroment"] = "sandbox"; },
+          "field \"attribution.enviroment\" is unknown; did you mean "
+          "\"attribution.environment\"?"}},
+        {"config/product.json",
+         "--product",
+         {"social", nullptr, [](json& p) { p["social"]["appSecret"] = "s"; },
+          "field \"social.appSecret\" is unknown; the fields of \"social\" are appId"}},
+        {"config/product.json",
+         "--product",
+         {"ad unit platform", nullptr,
+          [](json& p) { p["adUnits"]["banner"]["web"] = json::array(); },
+          "field \"adUnits.banner.web\" is unknown; the fields of \"adUnits.banner\" are android, "
+          "ios"}},
+        {"config/scene.json",
+         "--scene",
+         {"top level", nullptr, [](json& s) { s["window"] = json::object(); },
+          "field \"window\" is unknown; the top-level fields are economy, loading, startup, "
+          "events, "
+          "ads"}},
+        {"config/scene.json",
+         "--scene",
+         {"economy", nullptr, [](json& s) { s["economy"]["slotz"] = 5; },
+          "field \"economy.slotz\" is unknown; did you mean \"economy.slots\"?"}},
+        {"config/scene.json",
+         "--scene",
+         {"layout", nullptr, [](json& s) { s["economy"]["layout"]["rows"] = 2; },
+          "field \"economy.layout.rows\" is unknown; the fields of \"economy.layout\" are columns, "
+          "columnSpacing, rowSpacing"}},
+        {"config/scene.json",
+         "--scene",
+         {"camera view", nullptr, [](json& s) { s["economy"]["cameras"][3]["fov"] = 60; },
+          "field \"economy.cameras[3].fov\" is unknown"}},
+        {"config/scene.json",
+         "--scene",
+         {"loading", nullptr, [](json& s) { s["loading"]["durration"] = 3; },
+          "field \"loading.durration\" is unknown; did you mean \"loading.duration\"?"}},
+        {"config/scene.json",
+         "--scene",
+         {"watchdog", nullptr, [](json& s) { s["startup"]["internetManager"]["gracePeriods"] = 1; },
+          "field \"startup.internetManager.gracePeriods\" is unknown; did you mean "
+          "\"startup.internetManager.gracePeriod\"?"}},
+        {"config/scene.json",
+         "--scene",
+         {"events", nullptr, [](json& s) { s["events"]["sendEvents"] = true; },
+          "field \"events.sendEvents\" is unknown"}},
+        {"config/scene.json",
+         "--scene",
+         {"ad bracket", nullptr, [](json& s) { s["ads"]["adBrackets"][0]["level"] = 2; },
+          "field \"ads.adBrackets[0].level\" is unknown"}},
+        {"config/scene.json",
+         "--scene",
+         {"ad parameter record", nullptr,
+          [](json& s) { s["ads"]["adParameters"]["standard"]["INTERSTITIAL_INTERVALS"] = 5; },
+          "field \"ads.adParameters.standard.INTERSTITIAL_INTERVALS\" is unknown; did you mean "
+          "\"ads.adParameters.standard.INTERSTITIAL_INTERVAL\"?"}},
+        {"config/scene.json",
+         "--scene",
+         {"banner", nullptr, [](json& s) { s["ads"]["banner"]["position"] = "top"; },
+          "field \"ads.banner.position\" is unknown"}},
+        {"config/device/default.json",
+         "--device",
+         {"top level", nullptr, [](json& d) { d["netwrok"] = false; },
+          "field \"netwrok\" is unknown; did you mean \"network\"?"}},
+        {"config/device/default.json",
+         "--device",
+         {"ad format", nullptr, [](json& d) { d["ads"]["rewarded"]["fil"] = false; },
+          "field \"ads.rewarded.fil\" is unknown; did you mean \"ads.rewarded.fill\"?"}},
+        {"config/device/default.json",
+         "--device",
+         {"consent", nullptr, [](json& d) { d["consent"]["region"] = "EEA"; },
+          "field \"consent.region\" is unknown; the fields of \"consent\" are formRequired, "
+          "choice, "
+          "canRequestAdsWithoutForm, updateError, formError, updateDelay, formDelay"}},
+        {"config/device/default.json",
+         "--device",
+         {"analytics", nullptr, [](json& d) { d["analytics"]["remoteConfigDelays"] = 1; },
+          "field \"analytics.remoteConfigDelays\" is unknown; did you mean "
+          "\"analytics.remoteConfigDelay\"?"}},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c.file, c.shipped, c.option);
 }
 
 // Usage errors exit 2, as a bad script line does; a data folder that cannot be used exits 1.
@@ -218,8 +332,20 @@ TEST(BadInputTest, BadCommandLinesAreRefusedWithAClearMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"", 2, "A subcommand is required"},
-        {"fly", 2, "A subcommand is required"},
+        {"", 2, "mintpress: name a subcommand: run, play or sim"},
+        {"fly", 2, "mintpress: unknown subcommand 'fly'; the subcommands are run, play and sim"},
+        {"plya --script " + script, 2,
+         "mintpress: unknown subcommand 'plya'; did you mean 'play'?"},
+        {"--verison", 2, "mintpress: unknown option '--verison'; did you mean '--version'?"},
+        // The typo, not the requirement it leaves unmet, is what the user needs to hear.
+        {"run --headles --script " + script, 2,
+         "unknown option '--headles' for 'run'; did you mean '--headless'?"},
+        {run + " --fsp 30", 2, "unknown option '--fsp' for 'run'; did you mean '--fps'?"},
+        {run + " --dta-dir=" + data, 2,
+         "unknown option '--dta-dir' for 'run'; did you mean '--data-dir'?"},
+        {"sim --minuts 3", 2, "unknown option '--minuts' for 'sim'; did you mean '--minutes'?"},
+        {run + " --speed 2", 2, "unknown option '--speed' for 'run'\n"},
+        {run + " extra", 2, "unexpected argument 'extra' for 'run'"},
         {"run --script " + script, 2, "--headless is required"},
         {"run --headless --data-dir " + data, 2, "--script is required"},
         {"run --headless --script", 2, "--script"},
@@ -238,8 +364,6 @@ TEST(BadInputTest, BadCommandLinesAreRefusedWithAClearMessage) {
         {run + " --fps 1001", 2, "--fps: \"1001\" is not a whole number of frames per second"},
         {run + " --fps sixty", 2, "--fps: \"sixty\" is not a whole number of frames per second"},
         {run + " --fps 99999999999999999999", 2, "--fps: \"99999999999999999999\" is not a whole"},
-        {run + " --speed 2", 2, "--speed"},
-        {run + " extra", 2, "extra"},
         {run + " --product " + (dir / "none.json").string(), 2, "none.json"},
         {run + " --device " + dir.string(), 2, dir.string()},
         {"run --headless --data-dir " + data + " --script " + (dir / "none.txt").string(), 2,
@@ -259,8 +383,12 @@ TEST(BadInputTest, BadCommandLinesAreRefusedWithAClearMessage) {
         const auto result = RunGame(dir, c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("A subcommand is required"), std::string::npos) << result.err;
         EXPECT_EQ(result.out.find("\"type\":\"state\""), std::string::npos);
     }
+    const auto version = RunGame(dir, "--version");
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, std::string("mintpress ") + MINTPRESS_VERSION + "\n");
     EXPECT_FALSE(fs::exists(data));
     EXPECT_FALSE(fs::exists(dir / "xdg"));
     EXPECT_EQ(RunGame(dir, "run --help").exitCode, 0);

@@ -176,7 +176,14 @@ TEST(RunnerTest, ABadLineStopsTheScriptNamingTheLine) {
         {"frames nan\n", 1, "frames: \"nan\" is not a whole number of frames"},
         {"timescale inf\n", 1, "timescale: \"inf\" is not a number"},
         {"timescale 1e39\n", 1, "timescale: the time scale is too large"},
-        {"frames 1\npress launch\n", 2, "press: no button \"launch\" is shown in this scene"},
+        // The error names the buttons there are, and the one a typo most likely meant.
+        {"frames 1\npress launch\n", 2,
+         "press: no button \"launch\" is shown in this scene (shown: none; hidden: consent_accept, "
+         "consent_decline)"},
+        {"wait 5\npress marge\n", 2,
+         "press: no button \"marge\" is shown in this scene (shown: vibration, add_printer, merge, "
+         "speed, bill, income, double_income; hidden: reward_claim, reward_close); did you mean "
+         "\"merge\"?"},
         {"wait 5\npress merge now\n", 2, "press: takes one button name"},
     };
     for (const auto& c : cases) {

@@ -190,7 +190,9 @@ TEST(StartupTest, AConsentButtonCanOnlyBePressedWhileTheFormIsUp) {
     EXPECT_EQ(noForm.exitCode, 2);
     ASSERT_EQ(noForm.OfType("error").size(), 1u);
     EXPECT_EQ(noForm.OfType("error")[0]["text"],
-              "press: no button \"consent_accept\" is shown in this scene");
+              "press: no button \"consent_accept\" is shown in this scene (shown: vibration, "
+              "add_printer, merge, speed, bill, income, double_income; hidden: reward_claim, "
+              "reward_close)");
 
     const auto answered =
         RunProgram("wait 1\npress consent_accept\nframes 2\npress consent_decline\n",

@@ -46,13 +46,15 @@ class ToolTest : public ::testing::Test {
     }
     ~ToolTest() override { fs::remove_all(folder); }
 
-    Result Run(const std::vector<std::string>& args, bool withProduct = true) {
+    // Without `withDataDir` the tool takes the game's data folder, here `folder`/xdg/mintpress.
+    Result Run(const std::vector<std::string>& args, bool withProduct = true,
+               bool withDataDir = true) {
         std::string command = "cd ";
         command += Quote(folder.string());
-        command += " && ";
+        command += " && XDG_DATA_HOME=" + Quote((folder / "xdg").string()) + " ";
         command += Quote(VAULTKEEP_TOOL);
-        command += " --data-dir ";
-        command += Quote(data.string());
+        if (withDataDir)
+            command.append(" --data-dir ").append(Quote(data.string()));
         if (withProduct)
             command.append(" --product ").append(Quote(product.string()));
         for (const std::string& arg : args)
@@ -203,6 +205,7 @@ TEST_F(ToolTest, ClearErrors) {
     std::ofstream(folder / "bad.json") << R"({"vaultkeep":{"key1":1}})";
     std::ofstream(folder / "huge.json") << R"({"vaultkeep":{"key1":1e400,"key2":2}})";
     std::ofstream(folder / "range.json") << R"({"vaultkeep":{"key1":1,"key2":2147483648}})";
+    std::ofstream(folder / "extra.json") << R"({"vaultkeep":{"key1":1,"key2":2,"key3":3}})";
     std::ofstream(folder / "records.json") << R"([{"kind":"int","value":1}])";
     std::ofstream(folder / "huge-records.json")
         << R"([{"nameText":"a","kind":"int","value":1e400}])";
@@ -227,6 +230,9 @@ TEST_F(ToolTest, ClearErrors) {
          1,
          "range.json: field vaultkeep.key2 is out of the 32-bit range"},
         {{"--product", folder.string(), "dump"}, 1, ": cannot read the file"},
+        {{"--product", (folder / "extra.json").string(), "dump"},
+         1,
+         "extra.json: field \"vaultkeep.key3\" is unknown; did you mean \"vaultkeep.key1\"?"},
         {{"--product"}, 2, "--product"},
         {{"dump", "--bogus"}, 2, "--bogus"},
         {{"get", "int"}, 2, "KEY is required"},
@@ -456,6 +462,83 @@ TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {
     EXPECT_NE(local.err.find("config/product.json: field vaultkeep.key1 must be an integer"),
               std::string::npos)
         << local.err;
+}
+
+// Without --data-dir the tool works on the game's own data folder, and says which it took.
+TEST_F(ToolTest, TheGamesDataFolderIsTheDefaultAndIsNamed) {
+    const fs::path gameFolder = folder / "xdg" / "mintpress";
+    Result set = Run({"set", "int", "Money", "5"}, true, false);
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(set.err, "vaultkeep: data folder " + gameFolder.string() +
+                           " (the game's; --data-dir names another)\n");
+    data = gameFolder;
+    EXPECT_EQ(Ok({"get", "int", "Money"}).out, "5\n");
+    EXPECT_EQ(Ok({"get", "int", "Money"}).err, "") << "nothing to say when it was given";
+}
+
+// An absent key prints what the game would read, the kind's default, and says it is absent.
+TEST_F(ToolTest, GetOfAnAbsentKeyPrintsTheDefaultAndSaysAbsent) {
+    Ok({"set", "int", "Money", "5"});
+    const struct {
+        const char* kind;
+        const char* key;
+        const char* out;
+        bool absent;
+    } cases[] = {
+        {"int", "Money", "5\n", false},
+        {"int", "Level", "0\n", true},
+        {"str", "Money", "\"\"\n", true},  // present under another kind only
+        {"ve3", "Where", "{\"x\":0.0,\"y\":0.0,\"z\":0.0}\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.key);
+        Result r = Ok({"get", c.kind, c.key});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.find("\"" + std::string(c.key) + "\" is absent") != std::string::npos,
+                  c.absent)
+            << r.err;
+    }
+}
+
+// --help is the tool's manual: exit statuses, import codes, where save files live, and a
+// line of help for every argument and option of every command.
+TEST_F(ToolTest, HelpExplainsStatusesCodesAndEveryArgument) {
+    Result top = Run({"--help"}, false, false);
+    EXPECT_EQ(top.code, 0);
+    for (const char* text :
+         {"Exit status:", "75  the data folder is in use", "import prints its result code",
+          "0 loaded", "1 no such file", "2 the file fails its checks",
+          "3 no good file and no backup", "4 no good file and the backup fails too",
+          "5 the stored image is damaged", "data folder's Saves/ subfolder",
+          "default: the game's own"})
+        EXPECT_NE(top.out.find(text), std::string::npos) << text;
+    for (const char* command :
+         {"", "dump", "get", "set", "delete", "export", "import", "records"}) {
+        SCOPED_TRACE(command);
+        Result help = Run(*command ? std::vector<std::string>{command, "--help"}
+                                   : std::vector<std::string>{"--help"},
+                          false, false);
+        EXPECT_EQ(help.code, 0);
+        // An entry starts at column 2 and its help text at column 30.
+        std::istringstream lines(help.out);
+        bool inEntries = false;
+        int entries = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "Positionals:" || line == "Options:") {
+                inEntries = true;
+                continue;
+            }
+            if (line.empty() || line[0] != ' ') {
+                inEntries = false;
+                continue;
+            }
+            if (!inEntries || line.rfind("  ", 0) != 0 || line[2] == ' ')
+                continue;
+            ++entries;
+            EXPECT_TRUE(line.size() > 30 && line[29] == ' ' && line[30] != ' ') << line;
+        }
+        EXPECT_GE(entries, 1);
+    }
 }
 
 // The shipped configuration holds a usable key pair.

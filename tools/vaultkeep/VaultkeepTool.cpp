@@ -148,7 +148,7 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
     }
     try {
         Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
-    } catch (const ConfigError& e) {
+    } catch (const engine::ConfigError& e) {
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
@@ -186,6 +186,9 @@ int VaultkeepTool::Get(const std::string& kindName, const std::string& key) {
         err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
         return EXIT_USAGE;
     }
+    if (!Vaultkeep::HasKey(key, *kind))
+        err << "vaultkeep: " << Quoted(key) << " is absent (no " << kindName
+            << " value is stored under it); printed the default\n";
     out << GetAsJson(*kind, key) << "\n";
     return errors || warnings ? EXIT_FAILED : EXIT_OK;
 }

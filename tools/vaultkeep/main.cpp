@@ -5,6 +5,7 @@
 
 #include "PrintableStream.h"
 #include "VaultkeepTool.h"
+#include "engine/Application.h"
 
 namespace {
 
@@ -34,15 +35,24 @@ int main(int argc, char** argv) {
         "  0 loaded (the file, or else its backup)   1 no such file, or a refused name\n"
         "  2 the file fails its checks               3 no good file and no backup\n"
         "  4 no good file and the backup fails too   5 the stored image is damaged, nothing\n"
-        "                                              imported");
+        "                                              imported\n"
+        "Save files live in the data folder's Saves/ subfolder: export and import take a FILE\n"
+        "name there (slot1.sav is <data-dir>/Saves/slot1.sav, its backup slot1.bak beside it).\n"
+        "The preference store is <data-dir>/prefs.sqlite3. Without --data-dir the tool works\n"
+        "on the game's own data folder and says so on standard error.");
     app.require_subcommand(1);
 
     ToolOptions options;
     std::string dataDir, productFile;
-    app.add_option("--data-dir", dataDir, "the data folder (holds prefs.sqlite3 and Saves/)")
-        ->required();
+    const std::string gameFolder = engine::Application::DefaultDataFolder().string();
+    auto* dataDirOption = app.add_option(
+        "--data-dir", dataDir,
+        "the data folder, which holds prefs.sqlite3 and Saves/ (default: the game's own, "
+        "$XDG_DATA_HOME/mintpress or ~/.local/share/mintpress, here " +
+            gameFolder + ")");
     app.add_option("--product", productFile,
-                   "the account configuration (default: config/product.json)");
+                   "the account configuration with the store's scramble keys (default: "
+                   "config/product.json here, else beside the program)");
 
     std::string kind, key, value, file, recordsFile;
     std::vector<std::string> keys;
@@ -52,23 +62,29 @@ int main(int argc, char** argv) {
     auto* get = app.add_subcommand("get", "print a value as its JSON text");
     get->add_option("KIND", kind, "kind prefix: int, str, flo, boo, dat, ve3, inta2d, ...")
         ->required();
-    get->add_option("KEY", key)->required();
+    get->add_option("KEY", key,
+                    "the key; an absent one prints the kind's default and says \"absent\" on "
+                    "standard error")
+        ->required();
     auto* set = app.add_subcommand("set", "set a value and save");
-    set->add_option("KIND", kind, "kind prefix")->required();
-    set->add_option("KEY", key)->required();
+    set->add_option("KIND", kind, "kind prefix: int, str, flo, boo, dat, ve3, inta2d, ...")
+        ->required();
+    set->add_option("KEY", key, "the key to set")->required();
     set->add_option("VALUE", value, "the text itself for str, else the value's JSON text")
         ->required();
     bool strAsJson = false;
     set->add_flag("--json", strAsJson,
                   "VALUE is JSON text for str too, as get prints it (\\u escapes and all)");
     auto* remove = app.add_subcommand("delete", "delete every kind under a key and save");
-    remove->add_option("KEY", key)->required();
-    auto* exportFile = app.add_subcommand("export", "write a save file of the listed keys");
-    exportFile->add_option("FILE", file)->required();
-    exportFile->add_option("KEY", keys)->required();
+    remove->add_option("KEY", key, "the key whose values are deleted")->required();
+    auto* exportFile =
+        app.add_subcommand("export", "write a save file of the listed keys into Saves/");
+    exportFile->add_option("FILE", file, "the save file's name in <data-dir>/Saves/")->required();
+    exportFile->add_option("KEY", keys, "the keys whose values the file holds")->required();
     exportFile->add_flag("--backup", backup, "write its backup too");
-    auto* importFile = app.add_subcommand("import", "load a save file into the bank and save");
-    importFile->add_option("FILE", file)->required();
+    auto* importFile = app.add_subcommand(
+        "import", "load a save file from Saves/ into the bank and save; prints its result code");
+    importFile->add_option("FILE", file, "the save file's name in <data-dir>/Saves/")->required();
     importFile->add_flag("--backup", backup, "fall back on the backup");
     auto* records = app.add_subcommand("records", "print the raw preference records");
     records->add_option("--import", recordsFile, "write raw records from FILE (- for stdin)");
@@ -78,6 +94,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, std::cout, err);
         return code == 0 ? EXIT_OK : EXIT_USAGE;
+    }
+    if (dataDirOption->count() == 0) {
+        dataDir = gameFolder;
+        err << "vaultkeep: data folder " << gameFolder
+            << " (the game's; --data-dir names another)\n";
     }
     options.dataDir = dataDir;
     options.productFile = productFile;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/JsonInput.h"
+#include "engine/KnownFields.h"
 
 namespace app {
 
@@ -43,6 +44,12 @@ const nlohmann::json* ConfigFile::Find(const std::string& path) const {
 
 void ConfigFile::Fail(const std::string& path, const std::string& what) const {
     throw ConfigError(source + ": field \"" + path + "\" " + what);
+}
+
+void ConfigFile::OnlyFields(const std::string& path,
+                            std::initializer_list<std::string_view> known) const {
+    if (const auto* node = path.empty() ? &root : Find(path))
+        engine::CheckKnownFields(*node, source, path, known);
 }
 
 bool ConfigFile::Has(const std::string& path) const {

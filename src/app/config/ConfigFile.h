@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "services/DeviceProfile.h"
+#include "engine/ConfigError.h"
 
 namespace app {
 
-using services::ConfigError;
+using engine::ConfigError;
 
 // A JSON configuration file with field lookups that fail with one clear message naming
 // the file and the field ("config/product.json: field \"vaultkeep.key1\" is missing").
@@ -34,6 +36,11 @@ class ConfigFile {
     int32_t Int(const std::string& path, int32_t def) const;
     double Number(const std::string& path, double def) const;
     bool Flag(const std::string& path, bool def) const;
+
+    // Refuses a member of the object at `path` ("" for the top level) that is not `known`;
+    // an absent object, or one of another type, is left to the reader. Objects inside lists
+    // have no dotted path: engine::CheckKnownFields takes them directly.
+    void OnlyFields(const std::string& path, std::initializer_list<std::string_view> known) const;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
     const nlohmann::json& json() const { return root; }

@@ -1,6 +1,10 @@
 #include "app/scenes/AdPacingConfig.h"
 
+#include <initializer_list>
 #include <map>
+#include <string_view>
+
+#include "engine/KnownFields.h"
 
 namespace app {
 
@@ -58,6 +62,9 @@ class Section {
     [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
         file.Fail(Path(key), what);
     }
+    void OnlyFields(std::initializer_list<std::string_view> known) const {
+        engine::CheckKnownFields(node, file.name(), path, known);
+    }
 
   private:
     const ConfigFile& file;
@@ -68,6 +75,7 @@ class Section {
 using NamedParameters = std::map<std::string, std::shared_ptr<AdParameter>>;
 
 std::shared_ptr<AdParameter> ReadParameter(const Section& record) {
+    record.OnlyFields({"INTERSTITIAL_INTERVAL", "AUTO_SHOW_INTERSTITIAL", "LEVEL_INTERSTITIAL"});
     auto parameter = std::make_shared<AdParameter>();
     parameter->INTERSTITIAL_INTERVAL =
         record.Int("INTERSTITIAL_INTERVAL", parameter->INTERSTITIAL_INTERVAL, 0);
@@ -81,6 +89,7 @@ std::shared_ptr<AdParameter> ReadParameter(const Section& record) {
 std::shared_ptr<AdBracket> ReadBracket(const ConfigFile& scene, const nlohmann::json& node,
                                        const std::string& path, const NamedParameters& named) {
     const Section record(scene, node, path);
+    record.OnlyFields({"startingLevel", "requiredRewarded", "adParameter"});
     auto bracket = std::make_shared<AdBracket>();
     bracket->startingLevel = record.Int("startingLevel", 0, INT32_MIN);
     bracket->requiredRewarded = record.Int("requiredRewarded", 0, INT32_MIN);
@@ -101,11 +110,15 @@ std::shared_ptr<AdBracket> ReadBracket(const ConfigFile& scene, const nlohmann::
 
 void ReadManagers(const Section& ads, AdPacingConfig& c) {
     const Section interstitial = ads.Child("interstitial");
+    interstitial.OnlyFields(
+        {"sendAdEvents", "resetInterstitialTimerOnSceneLoad", "autoShowInterstitialReason"});
+    ads.Child("rewarded").OnlyFields({"sendAdEvents"});
     c.interstitialEvents = interstitial.Flag("sendAdEvents", c.interstitialEvents);
     c.resetOnSceneLoad = interstitial.Flag("resetInterstitialTimerOnSceneLoad", c.resetOnSceneLoad);
     c.autoShowReason = interstitial.String("autoShowInterstitialReason", c.autoShowReason);
     c.rewardedEvents = ads.Child("rewarded").Flag("sendAdEvents", c.rewardedEvents);
     const Section banner = ads.Child("banner");
+    banner.OnlyFields({"defaultBannerSize", "bannerSizeWidth", "bannerSizeHeight"});
     c.defaultBannerSize = banner.Flag("defaultBannerSize", c.defaultBannerSize);
     c.bannerWidth = banner.Int("bannerSizeWidth", c.bannerWidth, 1);
     c.bannerHeight = banner.Int("bannerSizeHeight", c.bannerHeight, 1);
@@ -117,6 +130,9 @@ AdPacingConfig AdPacingConfig::Read(const ConfigFile& scene) {
     static const nlohmann::json empty = nlohmann::json::object();
     AdPacingConfig c;
     const Section ads(scene, scene.Has(ADS) ? scene.Require(ADS) : empty, ADS);
+    ads.OnlyFields({"FIRST_AD_SCENE", "FIRST_INT_SCENE", "PRE_INTERSTITIAL_TIMER", "ADS_DISABLED",
+                    "adParameters", "defaultAdBracket", "adBrackets", "interstitial", "rewarded",
+                    "banner"});
     c.firstAdScene = ads.Int("FIRST_AD_SCENE", c.firstAdScene, 0);
     c.firstIntScene = ads.Int("FIRST_INT_SCENE", c.firstIntScene, 0);
     c.preInterstitialTimer = ads.Int("PRE_INTERSTITIAL_TIMER", c.preInterstitialTimer, 0);

@@ -51,8 +51,11 @@ T* AddChild(engine::World& world, engine::GameObject* parent, const char* name) 
 }  // namespace
 
 void CheckAdUnitIds(const ConfigFile& product) {
-    for (const char* format : {"interstitial", "rewarded", "banner"})
+    product.OnlyFields(AD_UNITS, {"interstitial", "rewarded", "banner"});
+    for (const char* format : {"interstitial", "rewarded", "banner"}) {
+        product.OnlyFields(std::string(AD_UNITS) + "." + format, {"android", "ios"});
         ReadAdUnitIds(product, format);
+    }
 }
 
 void BuildAds(engine::World& world, const SceneContext& context) {

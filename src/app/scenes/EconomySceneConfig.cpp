@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "engine/KnownFields.h"
+
 namespace app {
 
 namespace {
@@ -119,6 +121,10 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
                        std::string("belongs in the economy file (config/economy.json, "
                                    "field \"") +
                            moved + "\")");
+    scene.OnlyFields(SECTION, {"slots", "layout", "noteAnchors", "cameras"});
+    if (scene.Has(Field("layout")))
+        scene.RequireObject(Field("layout"));
+    scene.OnlyFields(Field("layout"), {"columns", "columnSpacing", "rowSpacing"});
     c.columns = scene.Int(Field("layout.columns"), c.columns);
     if (c.columns < 1)
         scene.Fail(Field("layout.columns"), "must be at least 1");
@@ -137,6 +143,7 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
             const std::string path = Field("cameras") + "[" + std::to_string(i) + "]";
             if (!list[i].is_object() || !list[i].contains("position"))
                 scene.Fail(path, "must be an object with \"position\" and \"rotation\"");
+            engine::CheckKnownFields(list[i], scene.name(), path, {"position", "rotation"});
             c.cameras[i].position = ReadVector(scene, path + ".position", list[i]["position"]);
             if (list[i].contains("rotation"))
                 c.cameras[i].rotation = ReadVector(scene, path + ".rotation", list[i]["rotation"]);

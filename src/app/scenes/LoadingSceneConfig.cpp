@@ -13,6 +13,7 @@ LoadingSceneConfig LoadingSceneConfig::Read(const ConfigFile& scene) {
     LoadingSceneConfig c;
     if (scene.Has(SECTION))
         scene.RequireObject(SECTION);
+    scene.OnlyFields(SECTION, {"barStart", "totalMB", "duration"});
     const double bar = scene.Number("loading.barStart", c.barStart);
     if (!(bar >= 0 && bar <= 1))
         scene.Fail("loading.barStart", "must be 0 to 1");

@@ -11,17 +11,25 @@ namespace app {
 
 namespace {
 
-vaultkeep::VaultkeepConfig SaveStoreKeys(const ConfigFile& product) {
-    return {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")};
+// The sections each file may hold; the readers below check the fields inside them.
+void CheckSections(const ConfigFile& product, const ConfigFile& scene) {
+    product.OnlyFields("", {"vaultkeep", "mediation", "attribution", "social", "adUnits"});
+    scene.OnlyFields("", {"economy", "loading", "startup", "events", "ads"});
 }
 
 }  // namespace
+
+vaultkeep::VaultkeepConfig SaveStoreKeys(const ConfigFile& product) {
+    product.OnlyFields("vaultkeep", {"key1", "key2"});
+    return {product.RequireInt("vaultkeep.key1"), product.RequireInt("vaultkeep.key2")};
+}
 
 void ConfigureSaveStore(const ConfigFile& product) {
     vaultkeep::Vaultkeep::Configure(SaveStoreKeys(product));
 }
 
 void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
+    CheckSections(product, scene);
     SaveStoreKeys(product);
     CheckSdkAccounts(product);
     CheckEventTokens(product);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "app/GameApp.h"
+#include "vaultkeep/VaultkeepConfig.h"
 
 namespace app {
+
+// The save store's scramble keys from the account configuration, read as the vaultkeep tool
+// reads them.
+vaultkeep::VaultkeepConfig SaveStoreKeys(const ConfigFile& product);
 
 // Applies the account configuration's save-store settings (the scramble keys).
 void ConfigureSaveStore(const ConfigFile& product);

@@ -26,6 +26,13 @@ SdkSceneConfig SdkSceneConfig::Read(const ConfigFile& scene) {
     for (const char* section :
          {"startup", "startup.internetManager", "startup.consentForm", "events"})
         RequireSectionIfPresent(scene, section);
+    scene.OnlyFields("startup", {"analyticsInitializer", "socialInitializer",
+                                 "attributionInitializer", "consentManager", "appListFetcher",
+                                 "internetManager", "offlinePanelText", "consentForm"});
+    scene.OnlyFields("startup.internetManager", {"checkInterval", "useGracePeriod", "gracePeriod",
+                                                 "isInternetCheckerEnabled"});
+    scene.OnlyFields("startup.consentForm", {"title", "text", "accept", "decline"});
+    scene.OnlyFields("events", {"sendAnalyticsEvents", "sendAttributionEvents"});
     SdkSceneConfig c;
     c.analyticsInitializer = scene.Flag("startup.analyticsInitializer", c.analyticsInitializer);
     c.socialInitializer = scene.Flag("startup.socialInitializer", c.socialInitializer);

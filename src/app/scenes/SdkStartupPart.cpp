@@ -68,6 +68,9 @@ T* AddObject(engine::World& world, const char* name) {
 }  // namespace
 
 void CheckSdkAccounts(const ConfigFile& product) {
+    product.OnlyFields("mediation", {"androidAppKey", "iosAppKey", "isDirectedForChildren"});
+    product.OnlyFields("attribution", {"appToken", "environment", "logLevel", "eventTokens"});
+    product.OnlyFields("social", {"appId"});
     SdkAccounts{product};
 }
 
