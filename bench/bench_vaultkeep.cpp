@@ -65,8 +65,8 @@ void BM_SetFloatSave_Memory(benchmark::State& state) {
 BENCHMARK(BM_SetFloatSave_Memory);
 
 std::filesystem::path ScratchFolder() {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        std::string("mintpress-bench-").append(std::to_string(getpid()));
+    auto folder = std::filesystem::temp_directory_path() /
+                  std::string("mintpress-bench-").append(std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

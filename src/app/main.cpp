@@ -140,7 +140,8 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Errors a user can cause are caught below; anything else is a fault that should stop loudly.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     CLI::App cli{
         "mintpress - an idle game of money printers.\n"
         "  mintpress play                 open the game window\n"

@@ -59,7 +59,7 @@ class AdsRunTest : public ::testing::Test {
         return Output{testrun::RunHeadless(folder / "data", scriptFile, extraArgs)};
     }
     fs::path WriteFile(const std::string& name, const json& content) {
-        const auto path = folder / name;
+        auto path = folder / name;
         std::ofstream(path) << content.dump(2);
         return path;
     }

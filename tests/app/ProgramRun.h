@@ -76,8 +76,8 @@ inline std::filesystem::path FreshFolder(const std::string& area, const std::str
     for (char& c : name)
         if (c == '/')
             c = '_';
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("mintpress-" + area + "-" + std::to_string(::getpid()) + "-" + name);
+    auto dir = std::filesystem::temp_directory_path() /
+               ("mintpress-" + area + "-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

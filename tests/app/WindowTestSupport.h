@@ -182,15 +182,15 @@ class VirtualDisplay {
 
 // Where the window tests leave their pictures: <build>/screenshots/window.
 inline std::filesystem::path ScreenshotFolder() {
-    const auto folder =
+    auto folder =
         std::filesystem::path(MINTPRESS_BIN).parent_path().parent_path() / "screenshots" / "window";
     std::filesystem::create_directories(folder);
     return folder;
 }
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("mintpress-window-" + std::to_string(::getpid()) + "-" + name);
+    auto dir = std::filesystem::temp_directory_path() /
+               ("mintpress-window-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -31,6 +31,8 @@ TEST_F(BannerAdManagerTest, TheBannerIsMadeAtTheBottomCentreAndShowsOnceLoaded) 
                             "HandleBannerEvents: Handling banner events",
                             "InitializeBanner: Loading banner ads",
                             "LoadBanner: Loading banner ads",
+                            // One line, split to fit.
+                            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                             "BannerOnAdLoadedEvent: Banner Ad Loaded: adUnitId: ban-a0, adFormat: "
                             "banner, adNetwork: SimNetwork, revenue: 0.001",
                         }));

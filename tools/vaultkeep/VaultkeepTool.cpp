@@ -68,7 +68,7 @@ VaultkeepTool::~VaultkeepTool() {
 fs::path VaultkeepTool::FindProductFile(const ToolOptions& options) {
     if (!options.productFile.empty())
         return options.productFile;
-    const fs::path here = fs::path(PRODUCT_FILE);
+    fs::path here = fs::path(PRODUCT_FILE);
     std::error_code ec;
     if (fs::exists(here, ec))
         return here;

@@ -17,7 +17,9 @@ std::filesystem::path ExecutablePath(const char* argv0) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Errors a user can cause are caught and reported; anything else is a fault that should stop
+// loudly.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace vaultkeep::tool;
     PrintableStream err(std::cerr);
     CLI::App app{"Reads, checks, edits, exports and imports the save store of a data folder."};

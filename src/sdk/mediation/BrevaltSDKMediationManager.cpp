@@ -106,7 +106,7 @@ void BrevaltSDKMediationManager::SetConsent(bool consent) {
 std::string BrevaltSDKMediationManager::GetUserID() {
     if (engine::PlatformPrefs::HasKey(USER_ID_KEY))
         return engine::ToUtf8(engine::PlatformPrefs::GetString(USER_ID_KEY));
-    const std::string id = NewGuidHex() + NewGuidHex();
+    std::string id = NewGuidHex() + NewGuidHex();
     engine::PlatformPrefs::SetString(USER_ID_KEY, engine::FromUtf8(id));
     engine::PlatformPrefs::Save();
     return id;

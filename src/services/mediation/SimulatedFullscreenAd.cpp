@@ -75,7 +75,7 @@ bool SimulatedFullscreenAd<Base>::IsAdReady() {
 
 template <class Base>
 void SimulatedFullscreenAd<Base>::ShowAd(const std::optional<std::string>& where) {
-    const AdFormat format = REWARDED ? AdFormat::Rewarded : AdFormat::Interstitial;
+    constexpr AdFormat format = REWARDED ? AdFormat::Rewarded : AdFormat::Interstitial;
     ServiceCallLog::Call("mediation", "show",
                          {{"format", AdFormatName(format)},
                           {"adUnitId", unitId},
@@ -90,7 +90,7 @@ void SimulatedFullscreenAd<Base>::ShowAd(const std::optional<std::string>& where
     if (refused) {
         // Nothing is consumed: a loaded ad stays loaded.
         std::weak_ptr<SimulatedFullscreenAd> self = this->weak_from_this();
-        ServiceDelivery::NextFrame([self, format, error = AdDisplayError{*refused}] {
+        ServiceDelivery::NextFrame([self, error = AdDisplayError{*refused}] {
             if (auto ad = self.lock()) {
                 ServiceCallLog::Notify("mediation", "displayFailed",
                                        detail::ErrorArgs(format, ad->unitId, error.error));
