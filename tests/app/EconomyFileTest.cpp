@@ -170,7 +170,7 @@ TEST(EconomyFileTest, RunPlayAndSimRefuseABadFile) {
     const auto script = Write(dir / "script.txt", "frames 1\n");
     const std::string economy = " --economy " + file.string();
     const std::string data = " --data-dir " + (dir / "data").string();
-    for (const std::string command :
+    for (const std::string& command :
          {"run --headless --script " + script.string(), "play --script " + script.string(),
           std::string("sim --minutes 1")}) {
         const auto out = RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " +

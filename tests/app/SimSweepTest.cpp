@@ -190,8 +190,9 @@ TEST(SimSweepTest, TheReportOpensInABrowserWithItsChartsAndTables) {
     ASSERT_TRUE(fs::exists(shot));
     const auto spread = RunShell("convert " + shot.string() +
                                  " -colorspace Gray -format '%[fx:standard_deviation]' info:");
-    if (spread.exitCode == 0)
+    if (spread.exitCode == 0) {
         EXPECT_GT(std::stod(spread.text), 0.05) << "a blank page";
+    }
 
     if (RunShell("command -v rsvg-convert >/dev/null").exitCode != 0)
         GTEST_SKIP() << "rsvg-convert not found (Debian package librsvg2-bin)";

@@ -96,8 +96,9 @@ TEST(SimulatorTest, EarningsMilestonesAndPurchasesAgreeWithEachOther) {
     ASSERT_FALSE(bought.empty());
     for (size_t i = 0; i < bought.size(); ++i) {
         EXPECT_GE(bought[i].balanceBefore, bought[i].price) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(bought[i].time, bought[i - 1].time) << i;
+        }
     }
     const auto& list = app::MilestoneList();
     ASSERT_EQ(s.milestones.size(), list.size());
@@ -117,9 +118,11 @@ TEST(SimulatorTest, EarningsMilestonesAndPurchasesAgreeWithEachOther) {
     EXPECT_FALSE(at("level_10").has_value());
     EXPECT_TRUE(at("first_boost").has_value());
     // The printer milestone agrees with the minute rows.
-    for (const auto& r : rows)
-        if (r.printers >= 5)
+    for (const auto& r : rows) {
+        if (r.printers >= 5) {
             EXPECT_LE(*at("printers_5"), r.minute * 60 + 0.5);
+        }
+    }
 }
 
 // Levels 1-3 last a minute each: a player who restarted on a fresh store every two

@@ -91,8 +91,9 @@ void ExpectTextsFit(const app::DisplayList& list, const std::string& stage) {
         if (op->rect.width <= 0 || op->rect.height <= 0)
             continue;
         ++boxed;
-        if (op->color.a > 0.9f)  // not a fading number
+        if (op->color.a > 0.9f) {  // not a fading number
             EXPECT_GE(op->fontSize, SMALLEST_READABLE) << stage << ": \"" << op->text << "\"";
+        }
         EXPECT_TRUE(Inside(op->extent, op->rect))
             << stage << ": \"" << op->text << "\" (" << op->extent.width << " x "
             << op->extent.height << ") leaves its " << op->rect.width << " x " << op->rect.height
@@ -293,15 +294,17 @@ TEST(WindowTextFitTest, TextsShrinkToTheirBoxAndNeverWrap) {
             DrawOp bigger = op;
             const int px = app::TextFitter::PixelSize(op.fontSize, c.scale);
             const auto next = measure(bigger, px + 1);
-            if (c.expectedSize == 0)
+            if (c.expectedSize == 0) {
                 EXPECT_TRUE(next->width > c.box.width * c.scale * 0.92f ||
                             next->height > c.box.height * c.scale)
                     << c.what;
+            }
         } else {
             EXPECT_FLOAT_EQ(op.extent.x + op.extent.width / 2, c.box.x) << c.what;
         }
-        if (c.align == DrawOp::Align::Left)
+        if (c.align == DrawOp::Align::Left) {
             EXPECT_FLOAT_EQ(op.extent.x, c.box.x) << c.what;
+        }
         EXPECT_EQ(op.wrapped, std::string(c.what).rfind("prose", 0) == 0) << c.what;
     }
 }
