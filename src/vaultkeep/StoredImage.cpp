@@ -57,19 +57,13 @@ std::u16string EnDecrypt(std::u16string_view content, int32_t key) {
 }
 
 std::u16string Scramble(std::string_view text, int32_t key) {
-    std::u16string out;
-    out.reserve(text.size() + END_MARKER.size());  // room for the marker of a last chunk
-    out.resize(ScrambleInto(out, text, key));
-    return out;
-}
-
-size_t ScrambleInto(std::u16string& buffer, std::string_view text, int32_t key) {
     // The masks in order from any phase for a whole block: the XOR happens as each unit is
     // written, not in a second pass over the text.
     constexpr size_t BLOCK = 16;
     char16_t masks[MASK_PERIOD + BLOCK];
-    for (size_t a = 0; a < MASK_PERIOD + BLOCK; ++a)
-        masks[a] = static_cast<char16_t>(static_cast<uint32_t>(key) + a % MASK_PERIOD + 1);
+    for (size_t a = 0; a < MASK_PERIOD; ++a)
+        masks[a] = static_cast<char16_t>(static_cast<uint32_t>(key) + a + 1);
+    std::copy(masks, masks + BLOCK, masks + MASK_PERIOD);
     size_t phase = 0;
     const auto next = [&phase] {
         const size_t current = phase;
@@ -77,11 +71,9 @@ size_t ScrambleInto(std::u16string& buffer, std::string_view text, int32_t key) 
             phase = 0;
         return current;
     };
-    // Never more units than bytes. Growing only: a buffer kept between saves is not cleared.
-    if (buffer.size() < text.size())
-        buffer.resize(text.size());
-    char16_t* const begin = buffer.data();
-    char16_t* o = begin;
+    std::u16string out;
+    out.resize(text.size());  // never more units than bytes
+    char16_t* o = out.data();
     const auto put = [&](char32_t unit) { *o++ = static_cast<char16_t>(unit ^ masks[next()]); };
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
@@ -138,7 +130,8 @@ size_t ScrambleInto(std::u16string& buffer, std::string_view text, int32_t key) 
             p += len;
         }
     }
-    return static_cast<size_t>(o - begin);
+    out.resize(static_cast<size_t>(o - out.data()));
+    return out;
 }
 
 std::string Unscramble(std::u16string_view scrambled, int32_t key) {

@@ -39,8 +39,6 @@ std::u16string EnDecrypt(std::u16string_view content, int32_t key);
 // The UTF-8 text as code units, scrambled, in one pass; and back. Bytes that are not
 // (generalised) UTF-8 become U+FFFD; an unpaired surrogate keeps its three-byte form.
 std::u16string Scramble(std::string_view text, int32_t key);
-// The same into the start of `buffer`, grown when too short; returns the number of units.
-size_t ScrambleInto(std::u16string& buffer, std::string_view text, int32_t key);
 std::string Unscramble(std::u16string_view units, int32_t key);
 
 std::u16string ChunkName(int32_t chunk, const ScrambleKeys& keys);

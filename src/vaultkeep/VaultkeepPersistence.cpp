@@ -141,10 +141,7 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
             if (const int32_t row = bank.Find(name); row >= 0)
                 addPair(name, bank.At(row).text);
     }
-    // Kept between saves: an image of the same size is written into the same storage.
-    thread_local std::u16string units;
-    const size_t length = ScrambleInto(units, BankText(pairJsons), keys->ContentKey());
-    const std::u16string_view scrambled(units.data(), length);
+    const std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey());
 
     if (target == Target::Prefs) {
         WritePrefsImage(engine::PlatformPrefs::Store(), scrambled, *keys);

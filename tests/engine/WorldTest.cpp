@@ -271,3 +271,24 @@ TEST_F(WorldTest, DestroyingSomeObjectsKeepsTheOthersInOrder) {
                                                  "7.Update"}));
     EXPECT_EQ(world.Objects(), (std::vector<GameObject*>{all[0], all[3], all[4], all[5], all[7]}));
 }
+
+// A lookup made before a component is added finds it afterwards; base types find the first
+// component of their kind.
+TEST_F(WorldTest, GetComponentSeesComponentsAddedAfterALookup) {
+    struct Inherits : Probe {
+        using Probe::Probe;
+    };
+    struct Other : Component {};
+    auto* o = GameObject::Create("o");
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), nullptr);
+    auto* other = o->AddComponent<Other>();
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    auto* inherits = o->AddComponent<Inherits>("inherits");
+    EXPECT_EQ(o->GetComponent<Probe>(), inherits);
+    EXPECT_EQ(o->GetComponent<Inherits>(), inherits);
+    EXPECT_EQ(o->GetComponent<Component>(), other);
+    EXPECT_EQ(o->GetComponent<Other>(), other);
+    o->AddComponent<Probe>("second");
+    EXPECT_EQ(o->GetComponent<Probe>(), inherits);
+}

@@ -103,9 +103,6 @@ TEST_F(PersistenceTest, ScrambleOfATextMasksItsCodeUnits) {
             SCOPED_TRACE(text);
             const std::u16string units = engine::FromUtf8(text);
             EXPECT_EQ(detail::Scramble(text, key), Scrambled(units, key));
-            std::u16string buffer(3, u'x');  // too short: grows
-            const size_t n = detail::ScrambleInto(buffer, text, key);
-            EXPECT_EQ(buffer.substr(0, n), Scrambled(units, key));
             EXPECT_EQ(detail::Unscramble(detail::Scramble(text, key), key), engine::ToUtf8(units));
         }
     }
