@@ -1,5 +1,6 @@
 #include "app/CommandLineError.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/ClosestName.h"
