@@ -35,7 +35,7 @@ using Rect = engine::RectTransform::Rect;
 const std::filesystem::path SOURCE = MINTPRESS_SOURCE_DIR;
 
 std::filesystem::path StageFolder() {
-    const auto folder =
+    auto folder =
         std::filesystem::path(MINTPRESS_BIN).parent_path().parent_path() / "screenshots" / "stages";
     std::filesystem::create_directories(folder);
     return folder;
@@ -147,7 +147,7 @@ struct StageRun {
                 "stage", "stage NAME  screenshot and checks",
                 [&](const std::vector<std::string>& args,
                     app::CommandContext& ctx) -> std::optional<std::string> {
-                    const std::string name = args.at(0);
+                    const std::string& name = args.at(0);
                     const auto file = StageFolder() / (name + ".png");
                     if (auto error = window.Screenshot(file))
                         return *error;
