@@ -39,7 +39,8 @@ TEST(LifetimeTest, AMovedSubscriptionEndsOnceWithItsLastOwner) {
     {
         Subscription first = event.Subscribe([&](int v) { heard.push_back(v); });
         kept = std::move(first);
-        EXPECT_FALSE(first.Active());
+        EXPECT_FALSE(
+            first.Active());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
     }
     event.Invoke(1);
     EXPECT_TRUE(kept.Active());

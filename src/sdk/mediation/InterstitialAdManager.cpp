@@ -131,6 +131,8 @@ std::optional<bool> InterstitialAdManager::Checked(const char* operation, const 
 }
 
 bool InterstitialAdManager::InterstitialReadyTest() const {
+    // A copy on purpose: it keeps the ad alive while it answers.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     auto ad = AdUnitManager::Instance->GetCurrentInterstitialAd();
     if (!ad) {
         // Reported under the public test's name, which this helper serves.
