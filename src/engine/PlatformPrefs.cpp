@@ -7,11 +7,17 @@ namespace engine {
 void MemoryPrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
     if (deleteAllFirst)
         records.clear();
+    std::u16string name;
     for (auto& change : changes) {
-        if (change.value)
-            records[change.name] = *change.value;
-        else
-            records.erase(change.name);
+        name.assign(change.name);
+        if (!change.value) {
+            records.erase(name);
+        } else if (auto it = records.find(name); it != records.end()) {
+            // Assigning over a text of the same kind reuses its storage.
+            it->second = *change.value;
+        } else {
+            records.emplace(name, *change.value);
+        }
     }
     ++commits;
 }
@@ -24,44 +30,81 @@ PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend(std::mov
 namespace {
 
 // Whole-image texts run to thousands of units; char16_t's compare goes unit by unit.
-bool SameValue(const PrefValue& a, const PrefValue& b) {
-    if (a.index() != b.index())
-        return false;
-    if (auto* text = std::get_if<std::u16string>(&a)) {
-        const auto& other = std::get<std::u16string>(b);
-        return text->size() == other.size() &&
-               std::memcmp(text->data(), other.data(), text->size() * sizeof(char16_t)) == 0;
-    }
-    return a == b;
+bool Holds(const PrefValue& stored, std::u16string_view text) {
+    auto* held = std::get_if<std::u16string>(&stored);
+    return held && held->size() == text.size() &&
+           std::memcmp(held->data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+}
+bool Holds(const PrefValue& stored, int32_t value) {
+    auto* held = std::get_if<int32_t>(&stored);
+    return held && *held == value;
+}
+bool Holds(const PrefValue& stored, float value) {
+    auto* held = std::get_if<float>(&stored);
+    return held && *held == value;
+}
+
+PrefValue MakeValue(std::u16string_view text) {
+    return std::u16string(text);
+}
+PrefValue MakeValue(std::u16string&& text) {
+    return std::move(text);
+}
+PrefValue MakeValue(int32_t value) {
+    return value;
+}
+PrefValue MakeValue(float value) {
+    return value;
+}
+
+void Assign(PrefValue& stored, std::u16string_view text) {
+    if (auto* held = std::get_if<std::u16string>(&stored))
+        held->assign(text);
+    else
+        stored = std::u16string(text);
+}
+void Assign(PrefValue& stored, std::u16string&& text) {
+    stored = std::move(text);
+}
+void Assign(PrefValue& stored, int32_t value) {
+    stored = value;
+}
+void Assign(PrefValue& stored, float value) {
+    stored = value;
 }
 
 }  // namespace
 
-void PrefsStore::Put(std::u16string_view name, std::optional<PrefValue> value) {
-    // Rewriting a record with the value it already holds is not a change: the image's
-    // count record, for one, is the same on almost every save.
-    if (pending.find(name) == pending.end()) {
-        auto it = records.find(name);
-        const bool same = it == records.end() ? !value : value && SameValue(*value, it->second);
-        if (same)
+template <typename Value>
+void PrefsStore::Put(std::u16string_view name, Value&& value) {
+    if (auto it = records.find(name); it != records.end()) {
+        // Rewriting a record with the value it already holds is not a change: the image's
+        // count record, for one, is the same on almost every save.
+        if (Holds(it->second, value))
             return;
+        Assign(it->second, std::forward<Value>(value));
+    } else {
+        records.emplace(std::u16string(name), MakeValue(std::forward<Value>(value)));
     }
-    std::u16string key(name);
-    if (value)
-        records.insert_or_assign(key, *value);
-    else
-        records.erase(key);
-    pending.insert_or_assign(std::move(key), std::move(value));
+    MarkPending(name);
+}
+
+void PrefsStore::MarkPending(std::u16string_view name) {
+    if (pending.find(name) == pending.end())
+        pending.emplace(name);
 }
 
 void PrefsStore::SetString(std::u16string_view name, std::u16string_view value) {
-    Put(name, PrefValue(std::u16string(value)));
+    Put(name, value);
+}
+void PrefsStore::SetString(std::u16string_view name, std::u16string&& value) {
+    Put(name, std::move(value));
 }
 void PrefsStore::SetInt(std::u16string_view name, int32_t value) {
-    Put(name, PrefValue(value));
+    Put(name, value);
 }
 void PrefsStore::SetFloat(std::u16string_view name, float value) {
-    Put(name, PrefValue(value));
+    Put(name, value);
 }
 
 std::optional<PrefValue> PrefsStore::Get(std::u16string_view name) const {
@@ -101,8 +144,11 @@ bool PrefsStore::HasKey(std::u16string_view name) const {
 }
 
 void PrefsStore::DeleteKey(std::u16string_view name) {
-    if (HasKey(name))
-        Put(name, std::nullopt);
+    auto it = records.find(name);
+    if (it == records.end())
+        return;
+    MarkPending(name);  // before the erase: the name may view the record's own key
+    records.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
@@ -114,20 +160,17 @@ void PrefsStore::DeleteAll() {
 void PrefsStore::Save() {
     if (!HasPendingWrites())
         return;
-    std::vector<PrefChange> changes;
-    changes.reserve(pending.size());
-    while (!pending.empty()) {
-        auto node = pending.extract(pending.begin());
-        changes.push_back({std::move(node.key()), std::move(node.mapped())});
+    flush.clear();
+    flush.reserve(pending.size());
+    for (const std::u16string& name : pending) {
+        auto it = records.find(name);
+        flush.push_back({name, it == records.end() ? nullptr : &it->second});
     }
-    try {
-        backend->Commit(deleteAllPending, changes);
-    } catch (...) {
-        // Nothing reached the disk: keep every write for the next flush.
-        for (auto& change : changes)
-            pending.emplace(std::move(change.name), std::move(change.value));
-        throw;
-    }
+    // Pending names are dropped only once the backend took the whole flush: a failed
+    // commit leaves every write for the next.
+    backend->Commit(deleteAllPending, flush);
+    flush.clear();
+    pending.clear();
     deleteAllPending = false;
 }
 

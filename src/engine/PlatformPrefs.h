@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ class PrefsStore {
     explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
 
     void SetString(std::u16string_view name, std::u16string_view value);
+    // Takes over the caller's text instead of copying it.
+    void SetString(std::u16string_view name, std::u16string&& value);
+    void SetString(std::u16string_view name, const char16_t* value) {
+        SetString(name, std::u16string_view(value));
+    }
     void SetInt(std::u16string_view name, int32_t value);
     void SetFloat(std::u16string_view name, float value);
     std::u16string GetString(std::u16string_view name,
@@ -42,11 +48,16 @@ class PrefsStore {
     PrefsBackend& Backend() { return *backend; }
 
   private:
-    void Put(std::u16string_view name, std::optional<PrefValue> value);
+    template <typename Value>
+    void Put(std::u16string_view name, Value&& value);
+    void MarkPending(std::u16string_view name);
 
     std::unique_ptr<PrefsBackend> backend;
     std::map<std::u16string, PrefValue, std::less<>> records;
-    std::map<std::u16string, std::optional<PrefValue>, std::less<>> pending;
+    // Names written or deleted since the last flush; the values are read from records at
+    // commit, so a name without a record is a deletion.
+    std::set<std::u16string, std::less<>> pending;
+    std::vector<PrefChange> flush;  // kept for its capacity
     bool deleteAllPending = false;
 };
 

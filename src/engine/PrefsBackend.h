@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -12,10 +13,11 @@ namespace engine {
 // One platform-preference value: text (16-bit code units), int or float.
 using PrefValue = std::variant<std::u16string, int32_t, float>;
 
-// One change of a flush: a value to write, or nullopt to delete the record.
+// One change of a flush: a value to write, or null to delete the record. Both point into
+// the store's records and stay valid for the length of the commit.
 struct PrefChange {
-    std::u16string name;
-    std::optional<PrefValue> value;
+    std::u16string_view name;
+    const PrefValue* value = nullptr;
 };
 
 // Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing.

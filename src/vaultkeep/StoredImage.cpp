@@ -56,7 +56,7 @@ std::u16string EnDecrypt(std::u16string_view content, int32_t key) {
     return out;
 }
 
-std::u16string Scramble(std::string_view text, int32_t key) {
+std::u16string Scramble(std::string_view text, int32_t key, size_t spareUnits) {
     // The masks in order from any phase for a whole block: the XOR happens as each unit is
     // written, not in a second pass over the text.
     constexpr size_t BLOCK = 16;
@@ -72,6 +72,7 @@ std::u16string Scramble(std::string_view text, int32_t key) {
         return current;
     };
     std::u16string out;
+    out.reserve(text.size() + spareUnits);
     out.resize(text.size());  // never more units than bytes
     char16_t* o = out.data();
     const auto put = [&](char32_t unit) { *o++ = static_cast<char16_t>(unit ^ masks[next()]); };
@@ -264,23 +265,21 @@ void WriteCountRecord(engine::PrefsStore& prefs, int32_t count, const ScrambleKe
 
 }  // namespace
 
-void WritePrefsImage(engine::PrefsStore& prefs, std::u16string_view scrambled,
+void WritePrefsImage(engine::PrefsStore& prefs, std::u16string scrambled,
                      const ScrambleKeys& keys) {
-    int32_t chunk = 0;
-    for (size_t start = 0; start < scrambled.size(); ++chunk) {
-        if (start + CHUNK_UNITS < scrambled.size()) {
-            prefs.SetString(SavedChunkName(chunk, keys), scrambled.substr(start, CHUNK_UNITS));
-            start += CHUNK_UNITS;
-        } else {
-            std::u16string last;
-            last.reserve(scrambled.size() - start + END_MARKER.size());
-            last += scrambled.substr(start);
-            last += END_MARKER;
-            prefs.SetString(SavedChunkName(chunk, keys), last);
-            start = scrambled.size();
-        }
+    if (scrambled.empty()) {
+        WriteCountRecord(prefs, 0, keys);
+        return;
     }
-    WriteCountRecord(prefs, chunk, keys);
+    int32_t chunk = 0;
+    size_t start = 0;
+    for (; start + CHUNK_UNITS < scrambled.size(); start += CHUNK_UNITS, ++chunk)
+        prefs.SetString(SavedChunkName(chunk, keys),
+                        std::u16string_view(scrambled).substr(start, CHUNK_UNITS));
+    scrambled.erase(0, start);
+    scrambled += END_MARKER;
+    prefs.SetString(SavedChunkName(chunk, keys), std::move(scrambled));
+    WriteCountRecord(prefs, chunk + 1, keys);
 }
 
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys) {

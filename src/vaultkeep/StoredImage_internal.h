@@ -38,7 +38,8 @@ std::u16string EnDecrypt(std::u16string_view content, int32_t key);
 
 // The UTF-8 text as code units, scrambled, in one pass; and back. Bytes that are not
 // (generalised) UTF-8 become U+FFFD; an unpaired surrogate keeps its three-byte form.
-std::u16string Scramble(std::string_view text, int32_t key);
+// spareUnits: room kept past the end, so that a tail appended later needs no new storage.
+std::u16string Scramble(std::string_view text, int32_t key, size_t spareUnits = 0);
 std::string Unscramble(std::u16string_view units, int32_t key);
 
 std::u16string ChunkName(int32_t chunk, const ScrambleKeys& keys);
@@ -50,9 +51,9 @@ std::string BankText(const std::vector<std::string_view>& pairJsons);
 // Splits, checks and parses a bank text. On failure returns why, else nullptr.
 const char* DecodeBankText(std::string_view text, std::vector<std::string>& strings);
 
-// Writes the chunk records and the count record; the caller flushes.
-void WritePrefsImage(engine::PrefsStore& prefs, std::u16string_view scrambled,
-                     const ScrambleKeys& keys);
+// Writes the chunk records and the count record; the caller flushes. The text's storage
+// becomes the last chunk's (room for END_MARKER past its end saves a copy).
+void WritePrefsImage(engine::PrefsStore& prefs, std::u16string scrambled, const ScrambleKeys& keys);
 // The count record, then chunk records from 0 up to the first empty or absent one.
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys);
 

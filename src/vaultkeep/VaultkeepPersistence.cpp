@@ -141,10 +141,10 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
             if (const int32_t row = bank.Find(name); row >= 0)
                 addPair(name, bank.At(row).text);
     }
-    const std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey());
+    std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey(), END_MARKER.size());
 
     if (target == Target::Prefs) {
-        WritePrefsImage(engine::PlatformPrefs::Store(), scrambled, *keys);
+        WritePrefsImage(engine::PlatformPrefs::Store(), std::move(scrambled), *keys);
         Flush();
         return;
     }

@@ -117,6 +117,46 @@ TEST(PlatformPrefsTest, AFailedFlushIsWrittenWholeByTheNextOne) {
     EXPECT_EQ(reopened.GetInt(u"added"), 3);
 }
 
+TEST(PlatformPrefsTest, MovedAndInPlaceWritesSurviveAFailedFlush) {
+    TempFolder dir;
+    const auto file = dir.path / "prefs.sqlite3";
+    const std::u16string second(3000, u'b'), third(3000, u'c');
+    {
+        PrefsStore store(std::make_unique<SqlitePrefsBackend>(file));
+        auto& backend = static_cast<SqlitePrefsBackend&>(store.Backend());
+        store.SetString(u"image", std::u16string(3000, u'a'));
+        store.Save();
+        backend.afterEachWrite = [](size_t) { throw std::runtime_error("disk full"); };
+        std::u16string moved = second;
+        store.SetString(u"image", std::move(moved));
+        store.SetString(u"tail", u"t");
+        EXPECT_THROW(store.Save(), std::runtime_error);
+        EXPECT_TRUE(store.HasPendingWrites());
+        EXPECT_EQ(store.GetString(u"image"), second);
+        store.SetString(u"image", std::u16string_view(third));  // over the pending text
+        backend.afterEachWrite = nullptr;
+        store.Save();
+        EXPECT_FALSE(store.HasPendingWrites());
+    }
+    auto reopened = OpenSqlite(file);
+    EXPECT_EQ(reopened.GetString(u"image"), third);
+    EXPECT_EQ(reopened.GetString(u"tail"), u"t");
+}
+
+TEST(PlatformPrefsTest, ACommittedTextIsNotChangedByLaterWritesBeforeTheirFlush) {
+    ScopedMemoryPrefs prefs;
+    const std::u16string first(500, u'a'), second(500, u'b');
+    PlatformPrefs::Store().SetString(u"image", std::u16string(first));
+    PlatformPrefs::Save();
+    PlatformPrefs::SetString(u"image", second);  // same length: written over in place
+    EXPECT_EQ(std::get<std::u16string>(prefs.Backend().records.at(u"image")), first);
+    PlatformPrefs::Save();
+    EXPECT_EQ(std::get<std::u16string>(prefs.Backend().records.at(u"image")), second);
+    PlatformPrefs::Store().SetString(u"image", std::u16string(first));
+    EXPECT_EQ(std::get<std::u16string>(prefs.Backend().records.at(u"image")), second);
+    EXPECT_EQ(PlatformPrefs::GetString(u"image"), first);
+}
+
 TEST(PlatformPrefsTest, RewritingTheSameValueIsNoChange) {
     ScopedMemoryPrefs prefs;
     PlatformPrefs::SetString(u"image", u"same text");
