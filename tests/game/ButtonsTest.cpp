@@ -6,7 +6,7 @@
 #include "game/buttons/MergeButton.h"
 #include "game/buttons/SpeedButton.h"
 #include "game/buttons/TapMoney.h"
-#include "game/system/VibrationManager.h"
+#include "game/haptics/VibrationManager.h"
 
 namespace game {
 namespace {

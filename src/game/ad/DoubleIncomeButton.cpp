@@ -8,7 +8,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
 #include "sdk/mediation/RewardedAdManager.h"
 #include "vaultkeep/Vaultkeep.h"

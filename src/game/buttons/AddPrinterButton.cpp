@@ -1,7 +1,7 @@
 #include "game/buttons/AddPrinterButton.h"
 
 #include "engine/WiringCheck.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/printer/PrintersManager.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/printer/PrinterManager.h"
 #include "game/printer/PrintersManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/buttons/MergeButton.h"
 
 #include "engine/WiringCheck.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/printer/PrintersManager.h"
 
 namespace game {
