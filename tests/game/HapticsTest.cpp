@@ -1,6 +1,6 @@
 #include "EconomyFixture.h"
 
-#include "game/buttons/IncomeButton.h"
+#include "game/buttons/Upgrades.h"
 #include "game/haptics/VibrationManager.h"
 
 namespace game {

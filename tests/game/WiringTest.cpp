@@ -5,7 +5,7 @@
 #include "engine/WiringCheck.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
-#include "game/buttons/AddPrinterButton.h"
+#include "game/buttons/Upgrades.h"
 #include "game/level/LevelManager.h"
 
 namespace game {
