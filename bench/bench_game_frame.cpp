@@ -10,7 +10,7 @@
 
 #include "app/GameApp.h"
 #include "engine/Log.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "vaultkeep/Vaultkeep.h"
 #include "vaultkeep/Vaultkeep_internal.h"
 

@@ -22,7 +22,7 @@
 #include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
-#include "game/system/VibrationManager.h"
+#include "game/haptics/VibrationManager.h"
 #include "services/SimulatedDevice.h"
 
 // The leak checker's suppressions for this test program (see VirtualDisplay).

@@ -1,8 +1,8 @@
 #include "EconomyFixture.h"
 
 #include "engine/Input.h"
-#include "game/buttons/IncomeButton.h"
 #include "game/buttons/TapMoney.h"
+#include "game/buttons/Upgrades.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,8 @@
 #include "EconomyFixture.h"
 
-#include "game/buttons/AddPrinterButton.h"
-#include "game/buttons/BillUpgrade.h"
-#include "game/buttons/IncomeButton.h"
-#include "game/buttons/MergeButton.h"
-#include "game/buttons/SpeedButton.h"
 #include "game/buttons/TapMoney.h"
-#include "game/system/VibrationManager.h"
+#include "game/buttons/Upgrades.h"
+#include "game/haptics/VibrationManager.h"
 
 namespace game {
 namespace {

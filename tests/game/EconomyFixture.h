@@ -11,7 +11,7 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/printer/ConveyorBelt.h"
 #include "game/printer/PrinterManager.h"

@@ -1,7 +1,7 @@
 #include "EconomyFixture.h"
 
-#include "game/buttons/IncomeButton.h"
-#include "game/system/VibrationManager.h"
+#include "game/buttons/Upgrades.h"
+#include "game/haptics/VibrationManager.h"
 
 namespace game {
 namespace {

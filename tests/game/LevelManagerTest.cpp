@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
-#include "game/base_system/LevelManager.h"
+#include "game/level/LevelManager.h"
 #include "sdk/EventsTestSupport.h"
 #include "sdk/attribution/LtvCollector.h"
 #include "sdk/events/BrevaltSDKEventsManager.h"

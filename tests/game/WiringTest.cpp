@@ -5,8 +5,8 @@
 #include "engine/WiringCheck.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
-#include "game/base_system/LevelManager.h"
-#include "game/buttons/AddPrinterButton.h"
+#include "game/buttons/Upgrades.h"
+#include "game/level/LevelManager.h"
 
 namespace game {
 namespace {

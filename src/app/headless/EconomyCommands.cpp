@@ -6,17 +6,13 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
-#include "game/base_system/Bank.h"
-#include "game/buttons/AddPrinterButton.h"
-#include "game/buttons/BillUpgrade.h"
-#include "game/buttons/IncomeButton.h"
-#include "game/buttons/MergeButton.h"
-#include "game/buttons/SpeedButton.h"
+#include "game/bank/Bank.h"
+#include "game/buttons/Upgrades.h"
+#include "game/haptics/VibrationManager.h"
 #include "game/load_scene/FakeLoadingText.h"
 #include "game/load_scene/LoadScene.h"
 #include "game/printer/PrinterManager.h"
 #include "game/printer/PrintersManager.h"
-#include "game/system/VibrationManager.h"
 
 namespace app {
 

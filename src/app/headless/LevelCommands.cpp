@@ -3,7 +3,7 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "engine/UI.h"
-#include "game/base_system/LevelManager.h"
+#include "game/level/LevelManager.h"
 #include "services/analytics/SimulatedAnalyticsService.h"
 
 namespace app {

@@ -2,8 +2,8 @@
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
-#include "game/base_system/Bank.h"
-#include "game/base_system/LevelManager.h"
+#include "game/bank/Bank.h"
+#include "game/level/LevelManager.h"
 
 namespace app {
 

@@ -8,18 +8,14 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/FingerGuide.h"
-#include "game/base_system/Bank.h"
-#include "game/buttons/AddPrinterButton.h"
-#include "game/buttons/BillUpgrade.h"
+#include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
-#include "game/buttons/IncomeButton.h"
-#include "game/buttons/MergeButton.h"
-#include "game/buttons/SpeedButton.h"
 #include "game/buttons/TapMoney.h"
+#include "game/buttons/Upgrades.h"
+#include "game/haptics/VibrationManager.h"
 #include "game/printer/ConveyorBelt.h"
 #include "game/printer/PrinterManager.h"
 #include "game/printer/PrintersManager.h"
-#include "game/system/VibrationManager.h"
 
 namespace app {
 

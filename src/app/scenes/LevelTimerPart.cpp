@@ -1,6 +1,6 @@
 #include "app/scenes/SceneParts.h"
 #include "engine/UI.h"
-#include "game/base_system/LevelManager.h"
+#include "game/level/LevelManager.h"
 
 namespace app {
 

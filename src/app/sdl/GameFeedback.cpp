@@ -9,10 +9,10 @@
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
-#include "game/base_system/Bank.h"
-#include "game/base_system/LevelManager.h"
+#include "game/bank/Bank.h"
 #include "game/buttons/TapMoney.h"
 #include "game/buttons/UpgradeButton.h"
+#include "game/level/LevelManager.h"
 #include "game/printer/PrintersManager.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "app/sdl/WindowFrontEnd.h"
 
 #include "app/headless/ScriptCommands.h"
-#include "game/system/VibrationManager.h"
+#include "game/haptics/VibrationManager.h"
 #include "services/ServiceCallLog.h"
 
 namespace app {

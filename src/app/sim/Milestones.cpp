@@ -1,8 +1,8 @@
 #include "app/sim/Milestones.h"
 
 #include "game/ad/DoubleIncomeButton.h"
-#include "game/base_system/LevelManager.h"
 #include "game/buttons/UpgradeButton.h"
+#include "game/level/LevelManager.h"
 #include "game/printer/PrintersManager.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "app/headless/ScriptCommands.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/buttons/UpgradeButton.h"
 
 namespace app {

@@ -15,7 +15,7 @@
 #include "app/sim/SweepFiles.h"
 #include "app/sim/SweepRunner.h"
 #include "app/sim/SweepStats.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "engine/Log.h"
-#include "game/base_system/Bank.h"
-#include "game/base_system/LevelManager.h"
+#include "game/bank/Bank.h"
+#include "game/level/LevelManager.h"
 #include "game/printer/PrintersManager.h"
 #include "sdk/attribution/LtvCollector.h"
 

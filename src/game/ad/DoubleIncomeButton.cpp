@@ -8,7 +8,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
 #include "sdk/mediation/RewardedAdManager.h"
 #include "vaultkeep/Vaultkeep.h"
@@ -64,25 +64,26 @@ void DoubleIncomeButton::StartDouble() {
 void DoubleIncomeButton::FromStartDouble() {
     if (!wired)
         return;
-    isDouble = true;
-    bank->isDouble = true;
-    txt->gameObject()->SetActive(true);
+    ShowBoost(true);
     DisplayTime(timeValue);
-    thisButton->interactable = false;
-    adIcon->SetActive(false);
 }
 
 void DoubleIncomeButton::StopDouble() {
     if (!wired)
         return;
-    isDouble = false;
-    bank->isDouble = false;
-    txt->gameObject()->SetActive(false);
+    ShowBoost(false);
     Vaultkeep::DeleteKey(KeyIsDouble);
     Vaultkeep::DeleteKey(KeyTimer);
     Vaultkeep::Save();
-    thisButton->interactable = true;
-    adIcon->SetActive(true);
+}
+
+void DoubleIncomeButton::ShowBoost(bool running) {
+    isDouble = running;
+    bank->isDouble = running;
+    txt->gameObject()->SetActive(running);
+    // The button stays locked while a boost runs.
+    thisButton->interactable = !running;
+    adIcon->SetActive(!running);
 }
 
 void DoubleIncomeButton::SaveDoubleTimer() {

@@ -54,6 +54,8 @@ class DoubleIncomeButton : public engine::Component {
 
   private:
     engine::Routine ClearClickLater();
+    // Turns the boost on or off in the bank and on screen.
+    void ShowBoost(bool running);
 
     float timerToSave = 0;
     bool wired = true;

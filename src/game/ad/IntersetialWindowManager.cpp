@@ -5,8 +5,8 @@
 #include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/ad/DoubleIncomeButton.h"
-#include "game/base_system/Bank.h"
-#include "game/base_system/LevelManager.h"
+#include "game/bank/Bank.h"
+#include "game/level/LevelManager.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
 #include "sdk/mediation/RewardedAdManager.h"
 

@@ -1,10 +1,6 @@
 #include "game/buttons/ButtonsManager.h"
 
-#include "game/buttons/AddPrinterButton.h"
-#include "game/buttons/BillUpgrade.h"
-#include "game/buttons/IncomeButton.h"
-#include "game/buttons/MergeButton.h"
-#include "game/buttons/SpeedButton.h"
+#include "game/buttons/Upgrades.h"
 
 namespace game {
 

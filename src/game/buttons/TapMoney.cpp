@@ -8,7 +8,7 @@
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
 #include "engine/World.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "game/MoneyFormat.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
-#include "game/system/VibrationManager.h"
+#include "game/haptics/VibrationManager.h"
 #include "vaultkeep/Vaultkeep.h"
 
 namespace game {

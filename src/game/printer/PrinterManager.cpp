@@ -9,7 +9,7 @@
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
 #include "engine/World.h"
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 #include "game/printer/ConveyorBelt.h"
 #include "vaultkeep/Vaultkeep.h"
 

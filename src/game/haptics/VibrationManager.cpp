@@ -1,8 +1,8 @@
-#include "game/system/VibrationManager.h"
+#include "game/haptics/VibrationManager.h"
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "game/system/Vibration.h"
+#include "game/haptics/Vibration.h"
 #include "vaultkeep/Vaultkeep.h"
 
 namespace game {

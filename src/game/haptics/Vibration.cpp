@@ -1,4 +1,4 @@
-#include "game/system/Vibration.h"
+#include "game/haptics/Vibration.h"
 
 #include "services/haptics/HapticsService.h"
 

@@ -1,4 +1,4 @@
-#include "game/base_system/Bank.h"
+#include "game/bank/Bank.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/base_system/LevelManager.h"
+#include "game/level/LevelManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <vector>
+
+#include "game/buttons/UpgradeButton.h"
+
+namespace game {
+
+class PrinterManager;
+class PrintersManager;
+
+// An upgrade that needs the printer row as well as the bank. `owner` names the button in
+// its wiring errors.
+class PrinterRowButton : public UpgradeButton {
+  public:
+    PrintersManager* printersManager = nullptr;
+
+  protected:
+    PrinterRowButton(const UpgradeTuning& tuning, const char* owner)
+        : UpgradeButton(tuning), owner(owner) {}
+
+    bool CheckWiring() const override;
+
+  private:
+    const char* owner;
+};
+
+// An upgrade bought for every active printer at once. It is enabled while one active printer
+// can still take it, shows the mean of one figure over the active printers, and is at its max
+// once the row is full and no printer, active or not, can take it.
+class PrinterRowUpgrade : public PrinterRowButton {
+  public:
+    // Every printer of the row, active or not; a printer is active when its object is.
+    std::vector<PrinterManager*> printerManagers;
+
+  protected:
+    using PrinterRowButton::PrinterRowButton;
+
+    virtual void UpgradePrinter(PrinterManager& printer) const = 0;
+    virtual bool CanUpgrade(const PrinterManager& printer) const = 0;
+    // The figure the information text averages, and how the mean is shown.
+    virtual float Figure(const PrinterManager& printer) const = 0;
+    virtual std::string FormatMean(float mean) const = 0;
+
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    std::string Information() const override;
+    bool IsMaxReached() const override;
+};
+
+// Buys one more printer (the next slot). Disabled while a merge is possible, so that the
+// row is packed before it grows; at the printer limit it reaches its max state.
+class AddPrinterButton : public PrinterRowButton {
+  public:
+    static constexpr const char* PRICE_KEY = "AddPrinterPrice";
+
+    AddPrinterButton()
+        : PrinterRowButton(EconomyTuning::Shipped().addPrinter, "AddPrinterButton") {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
+    static float PriceStep(float price);
+
+  protected:
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    std::string Information() const override;
+    bool IsMaxReached() const override;
+};
+
+// Buys a merge of every printer below the top denomination. Enabled only while a merge
+// changes something; it has no information text.
+class MergeButton : public PrinterRowButton {
+  public:
+    static constexpr const char* PRICE_KEY = "MergePrice";
+
+    MergeButton() : PrinterRowButton(EconomyTuning::Shipped().merge, "MergeButton") {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
+    static float PriceStep(float price);
+
+  protected:
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    bool IsMaxReached() const override;
+};
+
+// Buys one denomination more for every active printer (up to the top denomination). Shows the mean
+// denomination of the active printers.
+class BillUpgrade : public PrinterRowUpgrade {
+  public:
+    static constexpr const char* PRICE_KEY = "BillPrice";
+
+    BillUpgrade() : PrinterRowUpgrade(EconomyTuning::Shipped().bill, "BillUpgrade") {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
+    static float PriceStep(float price);
+
+  protected:
+    void UpgradePrinter(PrinterManager& printer) const override;
+    bool CanUpgrade(const PrinterManager& printer) const override;
+    float Figure(const PrinterManager& printer) const override;
+    std::string FormatMean(float mean) const override;
+};
+
+// Buys a shorter print interval for every active printer (down to 0.5 s each). Shows the
+// mean interval of the active printers.
+class SpeedButton : public PrinterRowUpgrade {
+  public:
+    static constexpr const char* PRICE_KEY = "SpeedPrice";
+
+    SpeedButton() : PrinterRowUpgrade(EconomyTuning::Shipped().speed, "SpeedButton") {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
+    static float PriceStep(float price);
+
+  protected:
+    void UpgradePrinter(PrinterManager& printer) const override;
+    bool CanUpgrade(const PrinterManager& printer) const override;
+    float Figure(const PrinterManager& printer) const override;
+    std::string FormatMean(float mean) const override;
+};
+
+// Buys a higher income factor for printed notes. It never reaches a max state and shows
+// the factor with two decimals.
+class IncomeButton : public UpgradeButton {
+  public:
+    static constexpr const char* PRICE_KEY = "IncomePrice__";
+
+    IncomeButton() : UpgradeButton(EconomyTuning::Shipped().income) {}
+    const char* PriceKey() const override { return PRICE_KEY; }
+    // The step of the shipped price table.
+    static float PriceStep(float price);
+
+  protected:
+    bool CheckWiring() const override;
+    void ApplyUpgrade() override;
+    bool IsEnabled() const override;
+    std::string Information() const override;
+    bool HasMaxState() const override { return false; }
+};
+
+}  // namespace game
