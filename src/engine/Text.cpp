@@ -139,4 +139,42 @@ bool IsWellFormedUtf16(std::u16string_view units) {
     return true;
 }
 
+void AppendJsonUnitEscape(std::string& out, unsigned unit) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += HEX[(unit >> shift) & 0xF];
+}
+
+void AppendJsonAscii(std::string& out, unsigned char byte) {
+    switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20)
+                AppendJsonUnitEscape(out, byte);
+            else
+                out += static_cast<char>(byte);
+    }
+}
+
 }  // namespace engine

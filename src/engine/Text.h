@@ -23,4 +23,10 @@ size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& codePoint);
 // True when every surrogate is part of a pair.
 bool IsWellFormedUtf16(std::u16string_view units);
 
+// Inside a JSON string: one code unit as its "\u00e9" escape (lower-case hex); one ASCII
+// byte as it stands there (the short escapes, "\u00XX" for other control characters,
+// else the byte itself).
+void AppendJsonUnitEscape(std::string& out, unsigned unit);
+void AppendJsonAscii(std::string& out, unsigned char byte);
+
 }  // namespace engine

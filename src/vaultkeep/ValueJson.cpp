@@ -52,13 +52,6 @@ size_t PlainAsciiPrefix(const char* p, size_t n) {
     return i;
 }
 
-void AppendUnitEscape(std::string& out, unsigned unit) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += HEX[(unit >> shift) & 0xF];
-}
-
 bool ParseHex4(std::string_view text, size_t pos, unsigned& unit) {
     if (pos + 4 > text.size())
         return false;
@@ -389,40 +382,16 @@ void WriteJsonString(std::string& out, std::string_view value, bool escapeMarks)
             break;
         const auto b = static_cast<unsigned char>(value[i]);
         if (escapeMarks && IsSeparatorMark(value, i)) {
-            AppendUnitEscape(out, 0xA6);
+            engine::AppendJsonUnitEscape(out, 0xA6);
             i += 2;
         } else if (b < 0x80) {
-            switch (b) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    AppendUnitEscape(out, b);
-            }
+            engine::AppendJsonAscii(out, b);
             ++i;
         } else if (len == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
         } else {
-            AppendUnitEscape(out, cp);  // a lone surrogate
+            engine::AppendJsonUnitEscape(out, cp);  // a lone surrogate
             i += len;
         }
     }

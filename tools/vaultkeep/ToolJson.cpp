@@ -1,6 +1,5 @@
 #include "ToolJson.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/JsonInput.h"
@@ -18,12 +17,6 @@ constexpr int MAX_DEPTH = 64;
 
 bool IsSurrogate(char32_t cp) {
     return cp >= 0xD800 && cp <= 0xDFFF;
-}
-
-void AppendEscape(std::string& out, char32_t unit) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(unit));
-    out += buffer;
 }
 
 class Parser {
@@ -213,34 +206,7 @@ void AppendString(std::string& out, std::string_view value) {
     for (size_t i = 0; i < value.size();) {
         const auto b = static_cast<unsigned char>(value[i]);
         if (b < 0x80) {
-            switch (b) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    if (b < 0x20)
-                        AppendEscape(out, b);
-                    else
-                        out += static_cast<char>(b);
-            }
+            engine::AppendJsonAscii(out, b);
             ++i;
             continue;
         }
@@ -250,7 +216,7 @@ void AppendString(std::string& out, std::string_view value) {
             out += "\xEF\xBF\xBD";
             ++i;
         } else if (IsSurrogate(cp)) {
-            AppendEscape(out, cp);
+            engine::AppendJsonUnitEscape(out, cp);
             i += length;
         } else {
             out.append(value.substr(i, length));
@@ -315,7 +281,7 @@ std::string PrintableText(std::string_view text) {
             continue;
         }
         if (IsSurrogate(cp))
-            AppendEscape(out, cp);
+            engine::AppendJsonUnitEscape(out, cp);
         else
             out.append(text.substr(i, length));
         i += length;

@@ -5,58 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sim/ChartText.h"
 #include "app/sim/Simulator.h"
 
 namespace app {
 
 namespace {
 
+using chart::Compact;
+using chart::Escape;
+using chart::NiceCeiling;
+
 const char* const COLOURS[] = {"#2456a6", "#d2691e", "#2a7f3f", "#8b2fa0"};
 constexpr size_t TEN_PRINTERS = 2;
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 const char* Colour(size_t i) {
     return COLOURS[i % std::size(COLOURS)];
-}
-
-std::string Compact(double v) {
-    const char* suffix[] = {"", "K", "M", "B", "T"};
-    int s = 0;
-    while (std::abs(v) >= 1000 && s < 4)
-        v /= 1000, ++s;
-    return fmt::format("{:.3g}{}", v, suffix[s]);
-}
-
-double NiceCeiling(double v) {
-    if (v <= 0)
-        return 1;
-    const double p = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * p >= v)
-            return m * p;
-    return 10 * p;
 }
 
 std::string Time(const std::optional<double>& t) {
