@@ -78,18 +78,28 @@ app::AppOptions ToAppOptions(const CommonOptions& o) {
     return options;
 }
 
+// The script a run reads: standard input for "-", else the file opened into `file`; false
+// (with the message said) when the file cannot be read.
+bool OpenScript(const std::string& scriptPath, std::ifstream& file, std::istream*& script) {
+    if (scriptPath == "-") {
+        script = &std::cin;
+        return true;
+    }
+    file.open(scriptPath);
+    // A folder opens as a stream that reads as empty.
+    if (!file || std::filesystem::is_directory(scriptPath)) {
+        std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
+        return false;
+    }
+    script = &file;
+    return true;
+}
+
 int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptPath) {
     std::ifstream file;
-    std::istream* script = &std::cin;
-    if (scriptPath != "-") {
-        file.open(scriptPath);
-        // A folder opens as a stream that reads as empty.
-        if (!file || std::filesystem::is_directory(scriptPath)) {
-            std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
-            return 2;
-        }
-        script = &file;
-    }
+    std::istream* script = nullptr;
+    if (!OpenScript(scriptPath, file, script))
+        return 2;
     app::GameApp game(ToAppOptions(common));
     app::HeadlessRunner runner(game, std::cout, fps);
     return game.ExitStatus(runner.Run(*script));
@@ -99,18 +109,9 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
 int RunWindow(const CommonOptions& common, const std::string& scriptPath, const std::string& font,
               bool logToStdout) {
     std::ifstream file;
-    std::istream* script = nullptr;
-    if (scriptPath == "-") {
-        script = &std::cin;
-    } else if (!scriptPath.empty()) {
-        file.open(scriptPath);
-        // A folder opens as a stream that reads as empty.
-        if (!file || std::filesystem::is_directory(scriptPath)) {
-            std::cerr << "mintpress: cannot read the script " << scriptPath << "\n";
-            return 2;
-        }
-        script = &file;
-    }
+    std::istream* script = nullptr;  // none: the player alone drives the window
+    if (!scriptPath.empty() && !OpenScript(scriptPath, file, script))
+        return 2;
     app::GameApp game(ToAppOptions(common));
     std::optional<app::PlayLog> log;
     if (!logToStdout)
