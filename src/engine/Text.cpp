@@ -177,4 +177,23 @@ void AppendJsonAscii(std::string& out, unsigned char byte) {
     }
 }
 
+bool ParseJsonHex4(std::string_view text, size_t pos, unsigned& unit) {
+    if (pos + 4 > text.size())
+        return false;
+    unit = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const char c = text[pos + k];
+        unit <<= 4;
+        if (c >= '0' && c <= '9')
+            unit |= c - '0';
+        else if (c >= 'a' && c <= 'f')
+            unit |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            unit |= c - 'A' + 10;
+        else
+            return false;
+    }
+    return true;
+}
+
 }  // namespace engine

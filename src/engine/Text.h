@@ -28,5 +28,7 @@ bool IsWellFormedUtf16(std::u16string_view units);
 // else the byte itself).
 void AppendJsonUnitEscape(std::string& out, unsigned unit);
 void AppendJsonAscii(std::string& out, unsigned char byte);
+// The four hex digits of a "\u" escape at text[pos], either case; false when they are not.
+bool ParseJsonHex4(std::string_view text, size_t pos, unsigned& unit);
 
 }  // namespace engine

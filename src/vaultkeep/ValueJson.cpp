@@ -52,25 +52,6 @@ size_t PlainAsciiPrefix(const char* p, size_t n) {
     return i;
 }
 
-bool ParseHex4(std::string_view text, size_t pos, unsigned& unit) {
-    if (pos + 4 > text.size())
-        return false;
-    unit = 0;
-    for (size_t k = 0; k < 4; ++k) {
-        const char c = text[pos + k];
-        unit <<= 4;
-        if (IsDigit(c))
-            unit |= c - '0';
-        else if (c >= 'a' && c <= 'f')
-            unit |= c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            unit |= c - 'A' + 10;
-        else
-            return false;
-    }
-    return true;
-}
-
 // JSON's number grammar; fills the token's extent.
 bool ScanNumber(std::string_view text, size_t pos, size_t& end) {
     size_t i = pos;
@@ -236,12 +217,12 @@ bool JsonReader::ReadString(std::string& out) {
                 break;
             case 'u': {
                 unsigned unit;
-                if (!ParseHex4(text, pos, unit))
+                if (!engine::ParseJsonHex4(text, pos, unit))
                     return false;
                 pos += 4;
                 unsigned low;
                 if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos, 2) == "\\u" &&
-                    ParseHex4(text, pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                    engine::ParseJsonHex4(text, pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
                     pos += 6;
                     engine::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 } else {

@@ -112,18 +112,9 @@ class Parser {
         if (pos + 4 > text.size())
             Fail("incomplete \\u escape");
         unsigned unit = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[pos++];
-            unit <<= 4;
-            if (c >= '0' && c <= '9')
-                unit |= c - '0';
-            else if (c >= 'a' && c <= 'f')
-                unit |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                unit |= c - 'A' + 10;
-            else
-                Fail("bad \\u escape");
-        }
+        if (!engine::ParseJsonHex4(text, pos, unit))
+            Fail("bad \\u escape");
+        pos += 4;
         return unit;
     }
 
