@@ -56,7 +56,7 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
 }
 
 void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false) {
-    const int quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
+    const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
         auto game = BusyGame(data, onDisk, moneyFirst);
@@ -76,7 +76,6 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false) {
         game->Shutdown();
     }
     std::filesystem::remove_all(data);
-    engine::Log::RemoveSink(quiet);
 }
 
 void BM_GameFrameFiftyPrintersAtTheFloor(benchmark::State& state) {

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <optional>
 
-#include "app/CommandLineError.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
+#include "commandline/CommandLineError.h"
 #include "engine/SqlitePrefsBackend.h"
 #ifdef MINTPRESS_WINDOW
 #include "app/sdl/PlayLog.h"
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         if (e.get_exit_code() == 0)  // --help, --version
             return cli.exit(e);
         // A usage error exits 2, as a script line that cannot run does.
-        std::cerr << "mintpress: " << app::DescribeCommandLineError(cli, e)
+        std::cerr << "mintpress: " << commandline::DescribeCommandLineError(cli, e)
                   << "\nRun with --help for more information.\n";
         return 2;
     }

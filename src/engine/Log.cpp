@@ -69,13 +69,13 @@ void Log::WriteLine(LogLevel level, const std::string& line) {
         sink(level, line);
 }
 
-int Log::AddSink(Sink sink) {
+Subscription Log::AddSink(Sink sink) {
     std::lock_guard lock(Mutex());
     const int id = Table().nextId++;
     auto sinks = std::make_shared<SinkList>(*Table().sinks);
     sinks->emplace_back(id, std::move(sink));
     Table().sinks = std::move(sinks);
-    return id;
+    return Subscription([id] { RemoveSink(id); });
 }
 
 void Log::RemoveSink(int id) {
@@ -86,14 +86,10 @@ void Log::RemoveSink(int id) {
 }
 
 LogCapture::LogCapture() {
-    sinkId = Log::AddSink([this](LogLevel level, const std::string& text) {
+    sink = Log::AddSink([this](LogLevel level, const std::string& text) {
         std::lock_guard lock(mutex);
         lines.push_back({level, text});
     });
-}
-
-LogCapture::~LogCapture() {
-    Log::RemoveSink(sinkId);
 }
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Subscription.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -25,11 +27,12 @@ class Log {
     // The same for a line already held as a string: sinks get it without a copy.
     static void WriteLine(LogLevel level, const std::string& line);
 
-    // Returns an id for RemoveSink.
-    static int AddSink(Sink sink);
-    static void RemoveSink(int id);
+    // The sink stays installed while the returned subscription lives. A line that another
+    // thread is writing at that moment may still reach it.
+    [[nodiscard]] static Subscription AddSink(Sink sink);
 
   private:
+    static void RemoveSink(int id);
     static std::mutex& Mutex();
 };
 
@@ -42,7 +45,6 @@ class LogCapture {
     };
 
     LogCapture();
-    ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -54,9 +56,10 @@ class LogCapture {
     void Clear();
 
   private:
-    int sinkId;
     mutable std::mutex mutex;
     std::vector<Line> lines;
+    // Last, so that it is ended before the lines it writes to go.
+    Subscription sink;
 };
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// An object template: a function that builds and wires one object tree. Instantiate
-// wakes the new objects only after the whole tree is built.
+// An object template: a function that builds and wires one object tree in the given
+// World. Instantiate wakes the new objects only after the whole tree is built.
 class Prefab {
   public:
     using Builder = std::function<GameObject*(World&, Transform* parent)>;
@@ -18,8 +18,7 @@ class Prefab {
     explicit Prefab(Builder builder) : builder(std::move(builder)) {}
     explicit operator bool() const { return static_cast<bool>(builder); }
 
-    GameObject* Instantiate(Transform* parent = nullptr) const {
-        World& world = World::Current();
+    GameObject* Instantiate(World& world, Transform* parent = nullptr) const {
         World::BuildScope scope(world);
         return builder(world, parent);
     }

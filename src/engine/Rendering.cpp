@@ -35,7 +35,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 void ParticleSystem::Play() {
     ++playCount;
-    lastPlayTime = World::HasCurrent() ? World::Current().time().time : 0;
+    lastPlayTime = world().time().time;
 }
 
 }  // namespace engine

@@ -122,13 +122,12 @@ TweenRef TweenManager::Add(GameObject* target, float duration, std::function<voi
     tween->length = std::max(duration, 0.0f);
     tween->begin = std::move(begin);
     tween->apply = std::move(apply);
-    tween->createdFrame = World::HasCurrent() ? World::Current().time().frameCount : frame;
+    tween->createdFrame = clock.frameCount;
     tweens.push_back(tween);
     return tween;
 }
 
 void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t currentFrame) {
-    frame = currentFrame;
     advancing = true;
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {

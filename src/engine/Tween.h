@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -101,6 +102,9 @@ using TweenRef = std::shared_ptr<Tween>;
 // first moves in the next one. Completion callbacks run as their tweens complete.
 class TweenManager {
   public:
+    // `clock` is the owning World's: a tween remembers the frame it was made in.
+    explicit TweenManager(const TimeState& clock) : clock(clock) {}
+
     TweenRef Add(GameObject* target, float duration, std::function<void()> begin,
                  std::function<void(float)> apply);
     void Advance(float scaledDelta, float unscaledDelta, int64_t frame);
@@ -111,8 +115,8 @@ class TweenManager {
     size_t Count() const { return tweens.size(); }
 
   private:
+    const TimeState& clock;
     std::vector<TweenRef> tweens;
-    int64_t frame = 0;
     bool advancing = false;
 };
 

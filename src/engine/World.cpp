@@ -44,7 +44,7 @@ World*& CurrentWorld() {
 constexpr double TIME_EPSILON = 1e-6;
 }  // namespace
 
-World::World() : sceneManager(*this), previous(CurrentWorld()) {
+World::World() : tweenManager(clock), sceneManager(*this), previous(CurrentWorld()) {
     CurrentWorld() = this;
 }
 

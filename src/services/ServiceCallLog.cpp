@@ -8,8 +8,14 @@ namespace services {
 
 namespace {
 // Each change of the listeners makes a new list; an event takes the list in force, so a
-// listener that adds or removes one does not disturb the event being delivered.
-using ListenerList = std::vector<std::pair<int, ServiceCallLog::Listener>>;
+// listener that adds or removes one does not disturb the event being delivered. A removed
+// entry is marked first, so that the event under way skips it too.
+struct ListenerEntry {
+    int id;
+    ServiceCallLog::Listener listener;
+    bool removed = false;
+};
+using ListenerList = std::vector<std::shared_ptr<ListenerEntry>>;
 
 struct Listeners {
     int nextId = 1;
@@ -21,8 +27,19 @@ Listeners& Table() {
 }
 void Publish(const ServiceEvent& event) {
     const std::shared_ptr<const ListenerList> snapshot = Table().list;
-    for (auto& [id, listener] : *snapshot)
-        listener(event);
+    for (const auto& entry : *snapshot)
+        if (!entry->removed)
+            entry->listener(event);
+}
+void RemoveListener(int id) {
+    auto list = std::make_shared<ListenerList>(*Table().list);
+    std::erase_if(*list, [id](const auto& entry) {
+        if (entry->id != id)
+            return false;
+        entry->removed = true;
+        return true;
+    });
+    Table().list = std::move(list);
 }
 }  // namespace
 
@@ -38,27 +55,17 @@ void ServiceCallLog::Notify(const std::string& sdk, const std::string& op, nlohm
     Publish({ServiceEvent::Direction::Notify, sdk, op, std::move(args)});
 }
 
-int ServiceCallLog::AddListener(Listener listener) {
+engine::Subscription ServiceCallLog::AddListener(Listener listener) {
     const int id = Table().nextId++;
     auto list = std::make_shared<ListenerList>(*Table().list);
-    list->emplace_back(id, std::move(listener));
+    list->push_back(std::make_shared<ListenerEntry>(ListenerEntry{id, std::move(listener)}));
     Table().list = std::move(list);
-    return id;
+    return engine::Subscription([id] { RemoveListener(id); });
 }
 
-void ServiceCallLog::RemoveListener(int id) {
-    auto list = std::make_shared<ListenerList>(*Table().list);
-    std::erase_if(*list, [id](const auto& entry) { return entry.first == id; });
-    Table().list = std::move(list);
-}
-
-ServiceCallRecorder::ServiceCallRecorder() {
-    id = ServiceCallLog::AddListener([this](const ServiceEvent& e) { events.push_back(e); });
-}
-
-ServiceCallRecorder::~ServiceCallRecorder() {
-    ServiceCallLog::RemoveListener(id);
-}
+ServiceCallRecorder::ServiceCallRecorder()
+    : listening(
+          ServiceCallLog::AddListener([this](const ServiceEvent& e) { events.push_back(e); })) {}
 
 std::vector<ServiceEvent> ServiceCallRecorder::Calls(const std::string& sdk,
                                                      const std::string& op) const {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Subscription.h"
+
 namespace services {
 
 // One crossing of the boundary to an outside service: a call the system makes into it,
@@ -28,8 +30,9 @@ class ServiceCallLog {
     static void Notify(const std::string& sdk, const std::string& op,
                        nlohmann::json args = nlohmann::json::object());
 
-    static int AddListener(Listener listener);
-    static void RemoveListener(int id);
+    // The listener hears every event while the returned subscription lives; once it ends,
+    // not even an event being published at that moment reaches it.
+    [[nodiscard]] static engine::Subscription AddListener(Listener listener);
     // False when an event would reach no one: a caller may then skip building its args.
     static bool HasListeners();
 };
@@ -38,7 +41,6 @@ class ServiceCallLog {
 class ServiceCallRecorder {
   public:
     ServiceCallRecorder();
-    ~ServiceCallRecorder();
     ServiceCallRecorder(const ServiceCallRecorder&) = delete;
     ServiceCallRecorder& operator=(const ServiceCallRecorder&) = delete;
 
@@ -50,8 +52,8 @@ class ServiceCallRecorder {
     void Clear() { events.clear(); }
 
   private:
-    int id;
     std::vector<ServiceEvent> events;
+    engine::Subscription listening;
 };
 
 }  // namespace services

@@ -139,8 +139,9 @@ std::string Shell(const std::string& command) {
 TEST(WindowTest, TheDemoSceneLooksLikeItsSceneAndUi) {
     REQUIRE_X_SERVER();
     engine::World world;
+    services::SimulatedDevice device{services::DeviceProfile{}};
     auto scene = demo::Build(world);
-    app::GameWindow window(world, PhoneWindow());
+    app::GameWindow window(world, device, PhoneWindow());
     scene.sparks->Play();
     for (int i = 0; i < 3; ++i)
         window.Frame(FRAME);
@@ -197,9 +198,10 @@ TEST(WindowTest, TheDemoSceneLooksLikeItsSceneAndUi) {
 TEST(WindowTest, TheMouseIsTheFinger) {
     REQUIRE_X_SERVER();
     engine::World world;
+    services::SimulatedDevice device{services::DeviceProfile{}};
     auto scene = demo::Build(world);
     auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
-    app::GameWindow window(world, PhoneWindow());
+    app::GameWindow window(world, device, PhoneWindow());
     int clicks = 0;
     scene.buttons[0]->onClick.AddListener([&] { ++clicks; });
     window.Frame(FRAME);
@@ -226,14 +228,14 @@ TEST(WindowTest, TheMouseIsTheFinger) {
 TEST(WindowTest, TheDeveloperKeys) {
     REQUIRE_X_SERVER();
     engine::World world;
+    services::SimulatedDevice device{services::DeviceProfile{}};
     demo::Build(world);
     auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
     auto settings = PhoneWindow();
     // The S key's picture, taken with the overlay shown, is kept for people to look at.
     settings.screenshotFolder = windowtest::ScreenshotFolder() / "overlay";
     std::filesystem::remove_all(settings.screenshotFolder);
-    app::GameWindow window(world, settings);
-    auto& device = services::SimulatedDevice::Current();
+    app::GameWindow window(world, device, settings);
     device.SetNetworkReachable(true);
     device.SetAdsFill(true);
     window.Frame(FRAME);

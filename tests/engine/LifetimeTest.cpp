@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/AliveToken.h"
 #include "engine/Event.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -109,6 +111,19 @@ TEST(LifetimeTest, ListenersAddedForTheEventsLifeStayAndRunInOrder) {
     scoped.Reset();
     event.Invoke();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 3}));
+}
+
+TEST(LifetimeTest, ALogSinkHearsLinesOnlyWhileItsSubscriptionLives) {
+    LogCapture outer;
+    std::vector<std::string> heard;
+    {
+        Subscription sink =
+            Log::AddSink([&](LogLevel, const std::string& text) { heard.push_back(text); });
+        Log::Info("one");
+    }
+    Log::Info("two");
+    EXPECT_EQ(heard, (std::vector<std::string>{"one"}));
+    EXPECT_EQ(outer.Texts(), (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(WorldTest, PrefabIsWiredBeforeItWakes) {
         wired->peer = child->AddComponent<Probe>("child");
         return root;
     });
-    auto* made = prefab.Instantiate();
+    auto* made = prefab.Instantiate(world);
     EXPECT_TRUE(made->GetComponent<Wired>()->peerAtAwake);
 }
 

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "sdk/EventsTestSupport.h"
 #include "services/RecentHistory.h"
+#include "services/ServiceCallLog.h"
 #include "services/ServiceOutbox.h"
 
 using services::AttributionEvent;
@@ -89,6 +92,21 @@ TEST_F(OutboxTest, EveryEventIsAppendedAsOneJsonLineAndReportedAsACall) {
 
 // A day of play sends thousands of events: the services keep the latest ones, in order,
 // instead of every one since the start.
+TEST(SimulatedEventServicesTest, AListenerEndedDuringAnEventHearsNoMore) {
+    std::vector<std::string> first, second;
+    engine::Subscription later;
+    engine::Subscription earlier = services::ServiceCallLog::AddListener([&](const auto& e) {
+        first.push_back(e.op);
+        later.Reset();
+    });
+    later = services::ServiceCallLog::AddListener([&](const auto& e) { second.push_back(e.op); });
+    services::ServiceCallLog::Call("analytics", "a");
+    earlier.Reset();
+    services::ServiceCallLog::Call("analytics", "b");
+    EXPECT_EQ(first, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(second.empty());
+}
+
 TEST(SimulatedEventServicesTest, ALongSessionKeepsOnlyTheMostRecentEventsInOrder) {
     eventstest::EventsWorld run;
     const int sent = 5000;

@@ -222,7 +222,9 @@ TEST_F(ToolTest, ClearErrors) {
         {{"records", "--import", (folder / "records.json").string()},
          1,
          "record 0: missing field name"},
-        {{"bogus"}, 2, ""},
+        {{"bogus"}, 2, "vaultkeep: unknown subcommand 'bogus'; the subcommands are "},
+        {{"dmup"}, 2, "vaultkeep: unknown subcommand 'dmup'; did you mean 'dump'?"},
+        {{}, 2, "vaultkeep: name a subcommand: "},
         {{"set", "flo", "k", "1e400"}, 2, "cannot read \"1e400\" as a value of kind flo"},
         {{"set", "ve3", "k", R"({"x":-1e400,"y":0,"z":0})"}, 2, "a number is out of range"},
         {{"--product", (folder / "huge.json").string(), "dump"}, 1, "huge.json: not valid JSON"},
@@ -234,7 +236,10 @@ TEST_F(ToolTest, ClearErrors) {
          1,
          "extra.json: field \"vaultkeep.key3\" is unknown; did you mean \"vaultkeep.key1\"?"},
         {{"--product"}, 2, "--product"},
-        {{"dump", "--bogus"}, 2, "--bogus"},
+        {{"dump", "--bogus"}, 2, "vaultkeep: unknown option '--bogus'\n"},
+        {{"export", "f.json", "k", "--bakup"},
+         2,
+         "vaultkeep: unknown option '--bakup'; did you mean '--backup'?"},
         {{"get", "int"}, 2, "KEY is required"},
         {{"records", "--import"}, 2, "--import"},
         {{"records", "--import", (folder / "huge-records.json").string()},
@@ -243,8 +248,9 @@ TEST_F(ToolTest, ClearErrors) {
         {{"records", "--import", (folder / "none.json").string()}, 1, "cannot read"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.message);
-        const bool withProduct = c.args[0] != "--product";
+        const std::string first = c.args.empty() ? "" : c.args[0];
+        SCOPED_TRACE(first + " " + c.message);
+        const bool withProduct = first != "--product";
         Result r = Run(c.args, withProduct);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

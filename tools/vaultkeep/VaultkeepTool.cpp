@@ -48,7 +48,7 @@ const char* ImportMeaning(ImportResult result) {
 }  // namespace
 
 VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), err(err) {
-    sinkId = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+    logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
         if (level == engine::LogLevel::Error) {
             ++errors;
             this->err << "error: ";
@@ -59,10 +59,6 @@ VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), e
             ++warnings;
         this->err << text << "\n";
     });
-}
-
-VaultkeepTool::~VaultkeepTool() {
-    engine::Log::RemoveSink(sinkId);
 }
 
 fs::path VaultkeepTool::FindProductFile(const ToolOptions& options) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/DataFolderLock.h"
+#include "engine/Subscription.h"
 
 namespace vaultkeep::tool {
 
@@ -38,7 +39,6 @@ struct ToolOptions {
 class VaultkeepTool {
   public:
     VaultkeepTool(std::ostream& out, std::ostream& err);
-    ~VaultkeepTool();
     VaultkeepTool(const VaultkeepTool&) = delete;
     VaultkeepTool& operator=(const VaultkeepTool&) = delete;
 
@@ -64,9 +64,9 @@ class VaultkeepTool {
     std::ostream& out;
     std::ostream& err;
     std::optional<engine::DataFolderLock> folderLock;
-    int sinkId;
     int errors = 0;
     int warnings = 0;
+    engine::Subscription logSink;  // last: ended before what it counts
 };
 
 }  // namespace vaultkeep::tool

@@ -5,6 +5,7 @@
 
 #include "PrintableStream.h"
 #include "VaultkeepTool.h"
+#include "commandline/CommandLineError.h"
 #include "engine/Application.h"
 
 namespace {
@@ -94,8 +95,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e, std::cout, err);
-        return code == 0 ? EXIT_OK : EXIT_USAGE;
+        if (e.get_exit_code() == 0)  // --help
+            return app.exit(e, std::cout, err) == 0 ? EXIT_OK : EXIT_USAGE;
+        err << "vaultkeep: " << commandline::DescribeCommandLineError(app, e)
+            << "\nRun with --help for more information.\n";
+        return EXIT_USAGE;
     }
     if (dataDirOption->count() == 0) {
         dataDir = gameFolder;

@@ -36,11 +36,6 @@ HeadlessRunner::HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSec
     RegisterCommands();
 }
 
-HeadlessRunner::~HeadlessRunner() {
-    engine::Log::RemoveSink(logSink);
-    services::ServiceCallLog::RemoveListener(serviceListener);
-}
-
 void HeadlessRunner::Emit(const std::string& type, nlohmann::ordered_json fields) {
     const auto& clock = app.world().time();
     nlohmann::ordered_json line;

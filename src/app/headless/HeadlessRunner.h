@@ -10,6 +10,7 @@
 
 #include "app/GameApp.h"
 #include "app/headless/ScriptCommands.h"
+#include "engine/Subscription.h"
 
 namespace app {
 
@@ -24,7 +25,6 @@ namespace app {
 class HeadlessRunner {
   public:
     HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSecond = 60);
-    ~HeadlessRunner();
 
     int Run(std::istream& script);
     // Runs frames until the game or the front end stops the run, then quits as `quit` does.
@@ -57,10 +57,11 @@ class HeadlessRunner {
     int fps;
     ScriptCommands table;
     std::vector<StateReporter> reporters;
-    int logSink = 0;
-    int serviceListener = 0;
     std::function<void(double)> frameStepper;
     bool stopRequested = false;
+    // Last: ended before anything their lines reach.
+    engine::Subscription logSink;
+    engine::Subscription serviceListener;
 };
 
 // The commands that need no game: wait, frames, pause, resume, quit, timescale, prefs.

@@ -46,14 +46,10 @@ std::string TimeScaleText(float scale) {
 }  // namespace
 
 DevOverlay::DevOverlay() {
-    sinkId = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+    logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
         std::lock_guard lock(mutex);
         lines.Add(level, text);
     });
-}
-
-DevOverlay::~DevOverlay() {
-    engine::Log::RemoveSink(sinkId);
 }
 
 std::vector<std::string> DevOverlay::RecentLines() const {

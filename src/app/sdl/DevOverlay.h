@@ -27,7 +27,6 @@ class DevOverlay {
     };
 
     DevOverlay();
-    ~DevOverlay();
     DevOverlay(const DevOverlay&) = delete;
     DevOverlay& operator=(const DevOverlay&) = delete;
 
@@ -39,9 +38,9 @@ class DevOverlay {
     std::vector<std::string> RecentLines() const;
 
   private:
-    int sinkId = 0;
     mutable std::mutex mutex;
     LogFolder lines{KEPT_LINES};
+    engine::Subscription logSink;  // last: ended before what it writes to
 };
 
 }  // namespace app

@@ -16,7 +16,6 @@
 #include "app/sdl/UiPainter.h"
 #include "app/sdl/WindowError.h"
 #include "engine/Input.h"
-#include "services/SimulatedDevice.h"
 
 namespace app {
 
@@ -99,8 +98,9 @@ std::string TimeStamp() {
 
 }  // namespace
 
-GameWindow::GameWindow(engine::World& world, WindowSettings given)
-    : world(world), settings(std::move(given)) {
+GameWindow::GameWindow(engine::World& world, services::SimulatedDevice& device,
+                       WindowSettings given)
+    : world(world), device(device), settings(std::move(given)) {
     const FontFiles fonts = FontLocator::Find(settings.fontFile);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -171,7 +171,6 @@ void GameWindow::Paint() {
         gameFeedback.PaintBanner(painted);
     settingsPanel.Paint(world, painted);
     if (overlayVisible) {
-        auto& device = services::SimulatedDevice::Current();
         DevOverlay::Status status;
         status.network = device.networkReachable();
         status.adFill = device.adsFill("rewarded");
@@ -251,7 +250,6 @@ void GameWindow::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down) {
 }
 
 void GameWindow::HandleKey(SDL_Keycode key) {
-    auto& device = services::SimulatedDevice::Current();
     switch (key) {
         case SDLK_F1:
             overlayVisible = !overlayVisible;

@@ -17,6 +17,7 @@
 #include "app/sdl/SettingsPanel.h"
 #include "app/sdl/UiPointerRouter.h"
 #include "engine/World.h"
+#include "services/SimulatedDevice.h"
 
 namespace app {
 
@@ -38,7 +39,8 @@ struct WindowSettings {
 class GameWindow {
   public:
     // Throws WindowError (no display, no font).
-    GameWindow(engine::World& world, WindowSettings settings);
+    // `device` is the simulated phone the developer keys and the overlay work on.
+    GameWindow(engine::World& world, services::SimulatedDevice& device, WindowSettings settings);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -75,6 +77,7 @@ class GameWindow {
     engine::Vector2 WindowToOutput(int x, int y) const;
 
     engine::World& world;
+    services::SimulatedDevice& device;
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

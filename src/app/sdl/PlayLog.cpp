@@ -18,7 +18,7 @@ PlayLog::PlayLog(const std::filesystem::path& dataDir, std::ostream& terminal, u
     if (std::filesystem::exists(filePath, ec))
         std::filesystem::rename(filePath, olderPath, ec);
     Open(std::ios::trunc);
-    sinkId = engine::Log::AddSink(
+    logSink = engine::Log::AddSink(
         [this](engine::LogLevel level, const std::string& text) { ToTerminal(level, text); });
 }
 
@@ -28,7 +28,7 @@ void PlayLog::Announce() {
 }
 
 PlayLog::~PlayLog() {
-    engine::Log::RemoveSink(sinkId);
+    logSink.Reset();
     {
         std::lock_guard lock(terminalMutex);
         EndRepeats();

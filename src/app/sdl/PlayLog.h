@@ -47,7 +47,7 @@ class PlayLog {
     uint64_t limit;
     std::ostream& terminal;
     std::ofstream file;
-    int sinkId = 0;
+    engine::Subscription logSink;
     std::mutex terminalMutex;
     std::string lastTerminalLine;
     int64_t repeats = 0;

@@ -12,6 +12,7 @@
 #include "app/sdl/SoundCues.h"
 #include "app/sdl/SoundPlayer.h"
 #include "app/sdl/WindowPreferences.h"
+#include "engine/Subscription.h"
 
 namespace app {
 
@@ -29,7 +30,6 @@ class WindowFrontEnd {
 
     // Throws WindowError when no window can open.
     WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings);
-    ~WindowFrontEnd();
 
     // Returns the exit status: the game's quit code, 2 after a script line that cannot run,
     // or EXIT_CLOSED_OFFLINE.
@@ -55,9 +55,9 @@ class WindowFrontEnd {
     SoundPlayer soundPlayer;
     SoundCues cues;
     std::function<void()> frameEnd;
-    int serviceListener = 0;
     bool closedOffline = false;
     std::optional<std::string> reason;
+    engine::Subscription serviceListener;  // last: ended before what it sets
 };
 
 // The `screenshot FILE.png` script command of a window.

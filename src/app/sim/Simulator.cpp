@@ -21,16 +21,15 @@ namespace {
 class QuietLog {
   public:
     QuietLog() {
-        id = engine::Log::AddSink([this](engine::LogLevel level, const std::string&) {
+        sink = engine::Log::AddSink([this](engine::LogLevel level, const std::string&) {
             if (level == engine::LogLevel::Error)
                 ++errors;
         });
     }
-    ~QuietLog() { engine::Log::RemoveSink(id); }
     int errors = 0;
 
   private:
-    int id;
+    engine::Subscription sink;
 };
 
 std::filesystem::path MakeTempFolder() {

@@ -169,7 +169,7 @@ void PrinterManager::SetMaterial() {
 // that a speed upgrade shortens only the steps that start after it. Every tween is bound
 // to the note and dies with it.
 void PrinterManager::PrintNote() {
-    engine::GameObject* note = moneyPrefab.Instantiate(positions[0]);
+    engine::GameObject* note = moneyPrefab.Instantiate(world(), positions[0]);
     engine::Transform* t = note->transform();
     t->localPosition = Vector3::zero();
     t->localRotation = Quaternion::identity();

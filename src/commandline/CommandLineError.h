@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-namespace app {
+namespace commandline {
 
 // The message for a command line the parser refused. The first argument it did not know
 // comes first, named, with the nearest subcommand or option of the command it was given
@@ -12,4 +12,4 @@ namespace app {
 // message, except that a missing subcommand lists the subcommands.
 std::string DescribeCommandLineError(const CLI::App& cli, const CLI::ParseError& error);
 
-}  // namespace app
+}  // namespace commandline

@@ -1,11 +1,11 @@
-#include "app/CommandLineError.h"
+#include "commandline/CommandLineError.h"
 
 #include <optional>
 #include <vector>
 
 #include "engine/ClosestName.h"
 
-namespace app {
+namespace commandline {
 
 namespace {
 
@@ -38,14 +38,23 @@ std::vector<std::string> SubcommandNames(const CLI::App& command) {
     return names;
 }
 
-std::vector<std::string> OptionNames(const CLI::App& command) {
-    std::vector<std::string> names;
+// A subcommand that falls through hands the options it does not know to the command above,
+// so an unknown option there may have been meant for it: its options are candidates too.
+void AddOptionNames(const CLI::App& command, std::vector<std::string>& names) {
     for (const CLI::Option* option : command.get_options()) {
         for (const auto& name : option->get_lnames())
             names.push_back("--" + name);
         for (const auto& name : option->get_snames())
             names.push_back("-" + name);
     }
+    for (const CLI::App* sub : ParsedSubcommands(command))
+        if (sub->get_fallthrough())
+            AddOptionNames(*sub, names);
+}
+
+std::vector<std::string> OptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    AddOptionNames(command, names);
     return names;
 }
 
@@ -91,4 +100,4 @@ std::string DescribeCommandLineError(const CLI::App& cli, const CLI::ParseError&
     return error.what();
 }
 
-}  // namespace app
+}  // namespace commandline
