@@ -112,9 +112,12 @@ Rect ScreenRectOf(engine::World& world, const std::string& name) {
 }
 
 // Remembers which feedback the window reported, as a sound player attached to it would.
-class Recorder : public app::FeedbackListener {
+class Recorder {
   public:
-    void OnFeedback(const app::FeedbackEvent& e) override {
+    engine::Subscription Listen(app::GameFeedback& feedback) {
+        return feedback.onFeedback.Subscribe([this](const app::FeedbackEvent& e) { Keep(e); });
+    }
+    void Keep(const app::FeedbackEvent& e) {
         kinds.push_back(app::FeedbackKindName(e.kind));
         texts.push_back(e.text);
     }
@@ -141,7 +144,7 @@ struct StageRun {
         {
             app::GameApp game(options);
             app::WindowFrontEnd frontEnd(game, output, PhoneWindow());
-            frontEnd.window().feedback().AddListener(&recorder);
+            const auto listening = recorder.Listen(frontEnd.window().feedback());
             auto& window = frontEnd.window();
             frontEnd.runner().commands().Add(
                 "stage", "stage NAME  screenshot and checks",
@@ -201,7 +204,6 @@ struct StageRun {
                 });
             std::istringstream in(script);
             code = frontEnd.Run(&in);
-            frontEnd.window().feedback().RemoveListener(&recorder);
         }
         out = output.str();
         return code;
@@ -555,7 +557,7 @@ TEST(WindowStagesTest, ALateGameSaveReadsWellAndTheLargestValuesFit) {
         app::GameApp game(run.options);
         app::WindowFrontEnd frontEnd(game, output, PhoneWindow());
         auto& window = frontEnd.window();
-        window.feedback().AddListener(&run.recorder);
+        const auto listening = run.recorder.Listen(window.feedback());
         frontEnd.runner().commands().Add(
             "stage", "stage NAME",
             [&](const std::vector<std::string>& args,
@@ -590,7 +592,6 @@ TEST(WindowStagesTest, ALateGameSaveReadsWellAndTheLargestValuesFit) {
             });
         std::istringstream in(script);
         result = frontEnd.Run(&in);
-        window.feedback().RemoveListener(&run.recorder);
         return result;
     }();
     EXPECT_EQ(code, 0);

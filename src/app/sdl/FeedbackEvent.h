@@ -18,13 +18,4 @@ struct FeedbackEvent {
 // "stamp", "tap", "purchase", "merge", "level up", "reward".
 const char* FeedbackKindName(FeedbackKind kind);
 
-// Told of every feedback event, on the window's thread, while the window paints the frame
-// the event was first seen in. A listener (sound, haptics, a test) must not change the
-// World from here.
-class FeedbackListener {
-  public:
-    virtual ~FeedbackListener() = default;
-    virtual void OnFeedback(const FeedbackEvent& event) = 0;
-};
-
 }  // namespace app

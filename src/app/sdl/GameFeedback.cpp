@@ -70,22 +70,13 @@ bool IsNote(const engine::GameObject* object) {
 
 }  // namespace
 
-void GameFeedback::AddListener(FeedbackListener* listener) {
-    listeners.push_back(listener);
-}
-
-void GameFeedback::RemoveListener(FeedbackListener* listener) {
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-}
-
 void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
     if (learning)
         return;
     seen.push_back({kind, std::move(text), at});
     while (seen.size() > KEPT_HISTORY)
         seen.pop_front();
-    for (auto* l : std::vector<FeedbackListener*>(listeners))
-        l->OnFeedback(seen.back());
+    onFeedback.Invoke(seen.back());
 }
 
 void GameFeedback::Float(std::string text, Vector2 at, float size) {

@@ -9,6 +9,7 @@
 #include "app/sdl/DisplayList.h"
 #include "app/sdl/FeedbackEvent.h"
 #include "app/sdl/ScenePainter.h"
+#include "engine/Event.h"
 #include "engine/World.h"
 
 namespace app {
@@ -32,8 +33,10 @@ class GameFeedback {
     static constexpr double BANNER_SECONDS = 2.0;
     static constexpr size_t MOST_FLOATING = 48;
 
-    void AddListener(FeedbackListener* listener);
-    void RemoveListener(FeedbackListener* listener);
+    // Raised for every feedback event, on the window's thread, while the window paints the
+    // frame the event was first seen in. A listener (sound, haptics, a test) must not change
+    // the World from here.
+    engine::Event<const FeedbackEvent&> onFeedback;
 
     // Reads the game as it is now (once a paint).
     void Observe(const engine::World& world);
@@ -78,7 +81,6 @@ class GameFeedback {
     void WatchLevelAndRewards(const engine::World& world);
     void Float(std::string text, engine::Vector2 at, float size);
 
-    std::vector<FeedbackListener*> listeners;
     std::deque<FeedbackEvent> seen;
     double now = 0;
     bool learning = false;

@@ -62,7 +62,7 @@ class GameWindow {
     const CanvasView& view() const { return canvasView; }
     // What the last paint drew, for checks.
     const DisplayList& lastPainted() const { return painted; }
-    // The feedback the window shows; attach a FeedbackListener to hear of each event.
+    // The feedback the window shows; subscribe to its onFeedback to hear of each event.
     GameFeedback& feedback() { return gameFeedback; }
 
   private:
