@@ -33,6 +33,7 @@ bool UpgradeButton::CheckWiring() const {
 }
 
 void UpgradeButton::Awake() {
+    // A scene may leave `button` out when the Button sits on this object, as it always does.
     if (!button)
         button = GetComponent<engine::Button>();
     wired = CheckWiring();
