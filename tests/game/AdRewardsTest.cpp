@@ -1,5 +1,6 @@
 #include "sdk/AdsTestSupport.h"
 
+#include "EconomyScene.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
@@ -43,7 +44,7 @@ class AdRewardsTest : public adstest::AdsTest {
         Game g{};
         {
             engine::World::BuildScope scope(run.world);
-            g.bank = run.world.CreateObject("Bank")->AddComponent<game::Bank>();
+            g.bank = game::testing::BuildEconomy(run.world).bank;
             g.levels = run.world.CreateObject("LevelManager")->AddComponent<game::LevelManager>();
             auto* button = run.world.CreateObject("double_income");
             g.button = button->AddComponent<engine::Button>();

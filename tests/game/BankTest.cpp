@@ -7,6 +7,7 @@
 namespace game {
 namespace {
 
+using testing::Economy;
 using testing::EconomyTest;
 using vaultkeep::Vaultkeep;
 
@@ -110,20 +111,13 @@ TEST_F(BankTest, TheIncomeFactorRunsInDecimalStepsFromTheDefault) {
 }
 
 TEST_F(BankTest, EveryChangeOfMoneyRefreshesTheButtons) {
-    Bank* bank = MakeBank(0);
-    engine::World::BuildScope scope(world);
-    auto* object = world.CreateObject("income");
-    auto* button = object->AddComponent<engine::Button>();
-    auto* income = object->AddComponent<IncomeButton>();
-    income->bank = bank;
-    income->button = button;
-    auto* manager = world.CreateObject("Buttons")->AddComponent<ButtonsManager>();
-    manager->incomeButton = income;
-    bank->buttonsManager = manager;
+    const Economy economy = MakeEconomy(0);
+    engine::Button* button = economy.income->button;
     button->interactable = false;
     for (int i = 0; i < 5; ++i)
-        bank->AddMoneyTap();
+        economy.bank->AddMoneyTap();
     EXPECT_TRUE(button->interactable);
+    EXPECT_EQ(economy.income->infoText->text, "1.00");
 }
 
 // ---- taps on the play field
@@ -131,18 +125,16 @@ TEST_F(BankTest, EveryChangeOfMoneyRefreshesTheButtons) {
 class TapMoneyTest : public EconomyTest {
   protected:
     TapMoneyTest() {
-        bank = MakeBank(0);
         engine::World::BuildScope scope(world);
+        const Economy economy = MakeEconomy(0);
+        bank = economy.bank;
+        tap = economy.tap;
+        effect = economy.clickEffect;
         auto* camera = world.CreateObject("Camera");
         camera->transform()->localPosition = {0, 6, -8};
         camera->transform()->localRotation = engine::Quaternion::Euler(35, 0, 0);
         cam = camera->AddComponent<engine::Camera>();
-        auto* tapObject = world.CreateObject("TapMoney");
-        effect = world.CreateObject("effect")->AddComponent<engine::ParticleSystem>();
-        tap = tapObject->AddComponent<TapMoney>();
-        tap->bank = bank;
         tap->cam = cam;
-        tap->clickEffect = effect;
         world.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
         auto* panel = world.CreateObject("panel");
         auto* rect = panel->AddComponent<engine::RectTransform>();

@@ -7,6 +7,7 @@
 namespace game {
 namespace {
 
+using testing::Economy;
 using testing::EconomyTest;
 using vaultkeep::Vaultkeep;
 
@@ -15,48 +16,18 @@ using vaultkeep::Vaultkeep;
 class ButtonsTest : public EconomyTest {
   protected:
     void Build(float money, int slots = 5, float interval = 4) {
-        bank = MakeBank(money);
-        row = MakeRow(bank, slots, &printers, interval);
-        engine::World::BuildScope scope(world);
-        manager = world.CreateObject("ButtonsManager")->AddComponent<ButtonsManager>();
-        bank->buttonsManager = manager;
-        tap = world.CreateObject("TapMoney")->AddComponent<TapMoney>();
-        tap->bank = bank;
-        vibration = world.CreateObject("vibration")->AddComponent<VibrationManager>();
-        add = Wire<AddPrinterButton>("add_printer");
-        merge = Wire<MergeButton>("merge", false);
-        speed = Wire<SpeedButton>("speed");
-        bill = Wire<BillUpgrade>("bill");
-        income = Wire<IncomeButton>("income", true, false);
-        add->printersManager = merge->printersManager = speed->printersManager =
-            bill->printersManager = row;
-        speed->printerManagers = bill->printerManagers = printers;
-        manager->addPrinterButton = add;
-        manager->mergeButton = merge;
-        manager->speedButton = speed;
-        manager->billUpgrade = bill;
-        manager->incomeButton = income;
-    }
-
-    template <class T>
-    T* Wire(const std::string& name, bool info = true, bool hasFull = true) {
-        auto* object = world.CreateObject(name);
-        auto* b = object->AddComponent<T>();
-        b->button = object->AddComponent<engine::Button>();
-        b->bank = bank;
-        b->buttonsManager = manager;
-        b->tapMoney = tap;
-        b->vibrationManager = vibration;
-        b->priceText =
-            world.CreateObject("price", object->transform())->AddComponent<engine::Text>();
-        if (info)
-            b->infoText =
-                world.CreateObject("info", object->transform())->AddComponent<engine::Text>();
-        if (hasFull) {
-            b->full = world.CreateObject("full", object->transform());
-            b->full->SetActive(false);
-        }
-        return b;
+        const Economy economy = MakeEconomy(money, slots, interval);
+        bank = economy.bank;
+        row = economy.row;
+        printers = economy.printers;
+        manager = economy.buttons;
+        tap = economy.tap;
+        vibration = economy.vibration;
+        add = economy.add;
+        merge = economy.merge;
+        speed = economy.speed;
+        bill = economy.bill;
+        income = economy.income;
     }
 
     // Button starts run in the first frame.

@@ -6,6 +6,7 @@
 namespace game {
 namespace {
 
+using testing::Economy;
 using testing::EconomyTest;
 using vaultkeep::Vaultkeep;
 
@@ -23,15 +24,9 @@ class HapticsTest : public EconomyTest {
 };
 
 TEST_F(HapticsTest, APurchaseTicksTheLightImpactPreset) {
-    Bank* bank = MakeBank(100);
-    VibrationManager* gate = MakeGate();
-    engine::World::BuildScope scope(world);
-    auto* object = world.CreateObject("income");
-    auto* income = object->AddComponent<IncomeButton>();
-    income->bank = bank;
-    income->vibrationManager = gate;
+    const Economy economy = MakeEconomy(100);
     Frames(2);
-    income->UpgradeAction();
+    economy.income->button->Click();
     const auto plays = calls.Calls("haptics", "play");
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].args, (nlohmann::json{{"preset", "LightImpact"}}));

@@ -3,6 +3,7 @@
 namespace game {
 namespace {
 
+using testing::Economy;
 using testing::EconomyTest;
 using vaultkeep::Vaultkeep;
 
@@ -13,13 +14,19 @@ class PrintersManagerTest : public EconomyTest {
         Vaultkeep::SetInt("Printers", static_cast<int>(values.size()));
         for (size_t i = 0; i < values.size(); ++i)
             Vaultkeep::SetInt("P" + std::to_string(i) + "Value", values[i]);
-        return MakeRow(MakeBank(0), slots, &printers);
+        return Row(slots);
+    }
+    // The economy's row of `slots` printers, kept in `printers`.
+    PrintersManager* Row(int slots) {
+        const Economy economy = MakeEconomy(0, slots);
+        printers = economy.printers;
+        return economy.row;
     }
     std::vector<PrinterManager*> printers;
 };
 
 TEST_F(PrintersManagerTest, AFirstRunStartsWithOnePrinterAndTheFirstView) {
-    PrintersManager* row = MakeRow(MakeBank(0), 5, &printers);
+    PrintersManager* row = Row(5);
     EXPECT_EQ(row->printersCount, 1);
     EXPECT_EQ(Values(*row), (std::vector<int>{1, 0, 0, 0, 0}));
     EXPECT_EQ(ActiveCamera(*row), 0);
@@ -33,7 +40,7 @@ TEST_F(PrintersManagerTest, TheStoredCountIsClampedToTheRow) {
     } cases[] = {{0, 5, 1}, {-4, 5, 1}, {3, 5, 3}, {99, 30, 30}};
     for (const auto& c : cases) {
         Vaultkeep::SetInt("Printers", c.stored);
-        PrintersManager* row = MakeRow(MakeBank(0), c.slots);
+        PrintersManager* row = Row(c.slots);
         EXPECT_EQ(row->printersCount, c.expected) << "stored " << c.stored;
         EXPECT_EQ(row->CountActivePrinters(), c.expected);
         for (auto* o : world.Objects())
@@ -43,7 +50,7 @@ TEST_F(PrintersManagerTest, TheStoredCountIsClampedToTheRow) {
 }
 
 TEST_F(PrintersManagerTest, AddingActivatesTheNextSlotAndStartsItsPrinter) {
-    PrintersManager* row = MakeRow(MakeBank(0), 6, &printers);
+    PrintersManager* row = Row(6);
     for (int i = 0; i < 5; ++i)
         row->AddPrinter();
     EXPECT_EQ(row->printersCount, 6);
@@ -62,7 +69,7 @@ TEST_F(PrintersManagerTest, AddingActivatesTheNextSlotAndStartsItsPrinter) {
 
 TEST_F(PrintersManagerTest, AtMostFiftyPrintersEvenWithMoreSlots) {
     Vaultkeep::SetInt("Printers", 49);
-    PrintersManager* row = MakeRow(MakeBank(0), 52);
+    PrintersManager* row = Row(52);
     EXPECT_TRUE(row->CheckPrinterCount());
     row->AddPrinter();
     row->AddPrinter();
@@ -130,7 +137,7 @@ TEST_F(PrintersManagerTest, WithNoActiveSlotTheFirstIsSwitchedBackOn) {
 }
 
 TEST_F(PrintersManagerTest, MissingSlotsAreSkipped) {
-    PrintersManager* row = MakeRow(MakeBank(0), 3);
+    PrintersManager* row = Row(3);
     row->printers[1] = nullptr;
     EXPECT_FALSE(row->IsActive(1));
     EXPECT_EQ(row->GetVal(1), 0);
@@ -152,7 +159,7 @@ TEST_F(PrintersManagerTest, CameraTable) {
     for (const auto& c : cases)
         EXPECT_EQ(PrintersManager::CameraIndexFor(c.count), c.camera) << "count " << c.count;
 
-    PrintersManager* row = MakeRow(MakeBank(0), 1);
+    PrintersManager* row = Row(1);
     row->printersCount = 11;
     row->UpdateCamerasByCount();
     EXPECT_EQ(ActiveCamera(*row), 6);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/Input.h"
 #include "engine/WiringCheck.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
@@ -11,6 +12,7 @@
 namespace game {
 namespace {
 
+using testing::Economy;
 using testing::EconomyTest;
 using vaultkeep::Vaultkeep;
 
@@ -35,35 +37,51 @@ class WiringTest : public EconomyTest, public ::testing::WithParamInterface<Wiri
         return out;
     }
 
-    // The add-printer button of a one-slot row, with its texts and marker; `wire` may take
-    // references away before it wakes.
-    AddPrinterButton* AddButton(const std::function<void(AddPrinterButton&)>& wire) {
-        Bank* bank = MakeBank(100);
-        PrintersManager* row = MakeRow(bank, 1);
+    // The economy of a one-slot row and a bank of 100; `unwire` takes references away before
+    // anything wakes.
+    void BuildEconomy(const std::function<void(Economy&)>& unwire) {
         engine::World::BuildScope scope(world);
-        auto* object = world.CreateObject("add_printer");
-        auto* add = object->AddComponent<AddPrinterButton>();
-        add->button = object->AddComponent<engine::Button>();
-        add->bank = bank;
-        add->printersManager = row;
-        add->priceText =
-            world.CreateObject("price", object->transform())->AddComponent<engine::Text>();
-        add->infoText =
-            world.CreateObject("info", object->transform())->AddComponent<engine::Text>();
-        wire(*add);
-        return add;
+        economy = MakeEconomy(100, 1);
+        unwire(economy);
     }
 
-    AddPrinterButton* add = nullptr;
+    // A camera over the play field: with it a wired tap check pays for a tap at the centre.
+    void AddFieldCamera() {
+        engine::World::BuildScope scope(world);
+        auto* camera = world.CreateObject("Camera");
+        camera->transform()->localPosition = {0, 6, -8};
+        camera->transform()->localRotation = engine::Quaternion::Euler(35, 0, 0);
+        camera->AddComponent<engine::Camera>();
+    }
+
+    // A mis-wired button never refreshes and a click (or a purchase called directly) sells
+    // nothing.
+    void ExpectSellsNothing(UpgradeButton& b) {
+        Frames(1);
+        if (b.priceText) {
+            EXPECT_EQ(b.priceText->text, "") << "never refreshed";
+        }
+        const float price = b.price;
+        if (b.button)
+            b.button->onClick.Invoke();
+        b.UpgradeAction();
+        EXPECT_FLOAT_EQ(b.price, price);
+        EXPECT_FLOAT_EQ(economy.bank->money, 100);
+        EXPECT_FALSE(Vaultkeep::HasKey(b.PriceKey()));
+        EXPECT_TRUE(calls.Calls("haptics", "play").empty());
+    }
+
+    Economy economy;
+    UpgradeButton* upgrade = nullptr;
     PrinterManager* printer = nullptr;
     PrintersManager* row = nullptr;
     DoubleIncomeButton* boost = nullptr;
     IntersetialWindowManager* window = nullptr;
 
+    using EconomyTest::calls;
     using EconomyTest::Frames;
     using EconomyTest::MakeBank;
     using EconomyTest::MakePrinter;
-    using EconomyTest::MakeRow;
     using EconomyTest::Seconds;
     using EconomyTest::world;
 };
@@ -81,21 +99,139 @@ DoubleIncomeButton* Boost(engine::World& world, Bank* bank, bool withBadge) {
 }
 
 const WiringCase CASES[] = {
-    {"UpgradeButtonWithoutItsRowAndBank",
+    {"BankWithoutItsTextAndButtons",
      [](WiringTest& t) {
-         t.add = t.AddButton([](AddPrinterButton& b) {
-             b.printersManager = nullptr;
-             b.bank = nullptr;
+         Vaultkeep::SetFloat(Bank::MONEY_KEY, 1500);
+         Vaultkeep::Save();
+         t.BuildEconomy([](Economy& e) {
+             e.bank->moneyText = nullptr;
+             e.bank->buttonsManager = nullptr;
          });
+     },
+     {"Bank: moneyText is not assigned.", "Bank: buttonsManager is not assigned."},
+     [](WiringTest& t) {
+         Bank& bank = *t.economy.bank;
+         EXPECT_FLOAT_EQ(bank.money, 100) << "the stored balance is not read";
+         bank.AddMoneyTap();
+         bank.AddMoney(5);
+         bank.UpgradeIncome();
+         EXPECT_FLOAT_EQ(bank.money, 100);
+         EXPECT_FLOAT_EQ(bank.income, 1);
+         EXPECT_FLOAT_EQ(Vaultkeep::GetFloat(Bank::MONEY_KEY), 1500) << "nor overwritten";
+         EXPECT_FALSE(Vaultkeep::HasKey(Bank::INCOME_KEY));
          t.Frames(1);
+         EXPECT_FALSE(bank.CheckMoney(0)) << "it affords nothing";
+         EXPECT_FALSE(t.economy.income->button->interactable);
+     }},
+    {"ButtonsManagerWithoutTwoButtons",
+     [](WiringTest& t) {
+         t.BuildEconomy([](Economy& e) {
+             e.buttons->speedButton = nullptr;
+             e.buttons->mergeButton = nullptr;
+         });
+     },
+     {"ButtonsManager: speedButton is not assigned.",
+      "ButtonsManager: mergeButton is not assigned."},
+     [](WiringTest& t) {
+         t.Frames(1);
+         IncomeButton& income = *t.economy.income;
+         income.priceText->text = "stale";
+         t.economy.bank->AddMoneyRW(1000);
+         EXPECT_EQ(income.priceText->text, "stale") << "no button is refreshed";
+     }},
+    {"AddPrinterButtonWithoutItsRowAndBank",
+     [](WiringTest& t) {
+         t.BuildEconomy([&t](Economy& e) {
+             e.add->printersManager = nullptr;
+             e.add->bank = nullptr;
+             t.upgrade = e.add;
+         });
      },
      {"AddPrinterButton: printersManager is not assigned.",
       "AddPrinterButton: bank is not assigned."},
+     [](WiringTest& t) { t.ExpectSellsNothing(*t.upgrade); }},
+    // The merge button has no information text to miss.
+    {"MergeButtonWithoutItsMarkerAndPrice",
      [](WiringTest& t) {
-         EXPECT_EQ(t.add->priceText->text, "") << "never refreshed";
-         t.add->button->onClick.Invoke();
-         EXPECT_FLOAT_EQ(t.add->price, 10) << "a click sells nothing";
-         EXPECT_FALSE(Vaultkeep::HasKey(AddPrinterButton::PRICE_KEY));
+         t.BuildEconomy([&t](Economy& e) {
+             e.merge->full = nullptr;
+             e.merge->priceText = nullptr;
+             t.upgrade = e.merge;
+         });
+     },
+     {"MergeButton: full is not assigned.", "MergeButton: priceText is not assigned."},
+     [](WiringTest& t) { t.ExpectSellsNothing(*t.upgrade); }},
+    {"SpeedButtonWithoutItsManagerAndInformation",
+     [](WiringTest& t) {
+         t.BuildEconomy([&t](Economy& e) {
+             e.speed->buttonsManager = nullptr;
+             e.speed->infoText = nullptr;
+             t.upgrade = e.speed;
+         });
+     },
+     {"SpeedButton: buttonsManager is not assigned.", "SpeedButton: infoText is not assigned."},
+     [](WiringTest& t) { t.ExpectSellsNothing(*t.upgrade); }},
+    {"BillUpgradeWithoutItsGateAndTapCheck",
+     [](WiringTest& t) {
+         t.BuildEconomy([&t](Economy& e) {
+             e.bill->vibrationManager = nullptr;
+             e.bill->tapMoney = nullptr;
+             t.upgrade = e.bill;
+         });
+     },
+     {"BillUpgrade: vibrationManager is not assigned.", "BillUpgrade: tapMoney is not assigned."},
+     [](WiringTest& t) {
+         t.ExpectSellsNothing(*t.upgrade);
+         t.upgrade->button->PointerDown();
+         EXPECT_FALSE(t.economy.tap->isClicked) << "holding it blocks no tap";
+     }},
+    // The income button has no max marker to miss; without a Button of its own object it
+    // has nothing to take one from.
+    {"IncomeButtonWithoutAButton",
+     [](WiringTest& t) {
+         t.BuildEconomy([&t](Economy& e) {
+             auto* object = t.world.CreateObject("income2");
+             auto* lone = object->AddComponent<IncomeButton>();
+             lone->bank = e.bank;
+             lone->buttonsManager = e.buttons;
+             lone->priceText =
+                 t.world.CreateObject("price", object->transform())->AddComponent<engine::Text>();
+             lone->infoText =
+                 t.world.CreateObject("info", object->transform())->AddComponent<engine::Text>();
+             lone->vibrationManager = e.vibration;
+             lone->tapMoney = e.tap;
+             t.upgrade = lone;
+         });
+     },
+     {"IncomeButton: button is not assigned."},
+     [](WiringTest& t) { t.ExpectSellsNothing(*t.upgrade); }},
+    {"TapCheckWithoutItsClickEffect",
+     [](WiringTest& t) {
+         t.AddFieldCamera();
+         t.BuildEconomy([](Economy& e) { e.tap->clickEffect = nullptr; });
+     },
+     {"TapMoney: clickEffect is not assigned."},
+     [](WiringTest& t) {
+         t.Frames(1);
+         t.world.input().QueuePointerDown({540, 960});
+         t.world.input().QueuePointerUp({540, 960});
+         t.Frames(2);
+         EXPECT_FLOAT_EQ(t.economy.bank->money, 100) << "a tap on the field pays nothing";
+     }},
+    {"HapticGateWithoutItsLine",
+     [](WiringTest& t) {
+         Vaultkeep::SetString(VibrationManager::STATUS_KEY, "Off");
+         t.BuildEconomy([](Economy& e) { e.vibration->line = nullptr; });
+     },
+     {"VibrationManager: line is not assigned."},
+     [](WiringTest& t) {
+         VibrationManager& gate = *t.economy.vibration;
+         EXPECT_FALSE(gate.isOff) << "the stored choice is not read";
+         gate.ChangeStatus();
+         EXPECT_EQ(Vaultkeep::GetString(VibrationManager::STATUS_KEY), "Off") << "nor changed";
+         t.Seconds(1);
+         gate.Vibrate();
+         EXPECT_TRUE(t.calls.Calls("haptics", "play").empty()) << "and it never ticks";
      }},
     {"PrinterWithoutItsPressAndAnAnchor",
      [](WiringTest& t) {
@@ -186,11 +322,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, WiringTest, ::testing::ValuesIn(CASES),
 
 class WiredEconomyTest : public EconomyTest {};
 
-TEST_F(WiredEconomyTest, AWiredButtonRowAndBoostWriteNoWiringError) {
-    Bank* bank = MakeBank(100);
-    MakeRow(bank, 3);
-    Boost(world, bank, true);
+TEST_F(WiredEconomyTest, AWiredEconomyAndBoostWriteNoWiringError) {
+    const Economy economy = MakeEconomy(100, 3);
+    Boost(world, economy.bank, true);
     Frames(2);
+    economy.income->button->Click();
+    EXPECT_FLOAT_EQ(economy.bank->money, 95) << "the economy runs";
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find("is not assigned"), std::string::npos) << line.text;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/buttons/ButtonsManager.h"
 #include "vaultkeep/Vaultkeep.h"
@@ -12,6 +13,8 @@ namespace game {
 using vaultkeep::Vaultkeep;
 
 namespace {
+constexpr const char* OWNER = "Bank";
+
 // The steps are decimal; without this, float error leaves 9.8 + 0.2 at 9.999995, which
 // shows as 10.00 but takes the 0.2 step again.
 float SnapToThousandth(float v) {
@@ -20,23 +23,36 @@ float SnapToThousandth(float v) {
 }  // namespace
 
 void Bank::Awake() {
+    // Both are checked, so that each missing one is named.
+    const bool shown = ENGINE_REQUIRE_WIRED(OWNER, moneyText);
+    wired = ENGINE_REQUIRE_WIRED(OWNER, buttonsManager) && shown;
+    // A bank that does not run must not overwrite the stored balance either.
+    if (!wired)
+        return;
     if (Vaultkeep::HasKey(MONEY_KEY)) {
         money = Vaultkeep::GetFloat(MONEY_KEY, money);
     } else {
         Vaultkeep::SetFloat(MONEY_KEY, money);
         Vaultkeep::Save();
     }
-    if (moneyText)
-        moneyText->text = FormatMoney(money);
+    moneyText->text = FormatMoney(money);
     income = Vaultkeep::GetFloat(INCOME_KEY, income);
 }
 
+bool Bank::CheckMoney(float price) const {
+    return wired && money >= price;
+}
+
 void Bank::Pay(float price) {
+    if (!wired)
+        return;  // reported when the bank woke
     money -= price;
     SaveAndUpdate();
 }
 
 void Bank::AddMoney(float addedMoney) {
+    if (!wired)
+        return;
     float added = addedMoney * income;
     if (isDouble)
         added *= 2;
@@ -45,22 +61,26 @@ void Bank::AddMoney(float addedMoney) {
 }
 
 void Bank::AddMoneyTap() {
+    if (!wired)
+        return;
     money += isDouble ? 2.0f : 1.0f;
     SaveAndUpdate();
 }
 
 void Bank::AddMoneyRW(float addedMoney) {
+    if (!wired)
+        return;
     money += addedMoney;
     SaveAndUpdate();
 }
 
 void Bank::SaveAndUpdate() {
+    if (!wired)
+        return;
     Vaultkeep::SetFloat(MONEY_KEY, money);
     Vaultkeep::Save();
-    if (moneyText)
-        moneyText->text = FormatMoney(money);
-    if (buttonsManager)
-        buttonsManager->CheckButtons();
+    moneyText->text = FormatMoney(money);
+    buttonsManager->CheckButtons();
 }
 
 float Bank::IncomeStep(float current) {
@@ -68,6 +88,8 @@ float Bank::IncomeStep(float current) {
 }
 
 void Bank::UpgradeIncome() {
+    if (!wired)
+        return;
     income = SnapToThousandth(income + incomeSteps.StepBelow(income));
     Vaultkeep::SetFloat(INCOME_KEY, income);
     Vaultkeep::Save();

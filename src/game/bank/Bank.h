@@ -17,7 +17,9 @@ class ButtonsManager;
 // operation here, is written to the save store ("Money") and saved at once, shown in
 // `moneyText`, and followed by a refresh of the upgrade buttons. `Pay` does not check the
 // balance: callers only offer what `CheckMoney` allows. `isDouble` belongs to the
-// double-income boost and is never saved here.
+// double-income boost and is never saved here. A bank woken without its money text or its
+// buttons manager names what is missing, neither reads nor writes the store, and affords
+// nothing.
 class Bank : public engine::Component {
   public:
     static constexpr const char* MONEY_KEY = "Money";
@@ -32,7 +34,7 @@ class Bank : public engine::Component {
     // How `UpgradeIncome` raises `income`.
     StepTable incomeSteps = EconomyTuning::Shipped().incomeSteps;
 
-    bool CheckMoney(float price) const { return money >= price; }
+    bool CheckMoney(float price) const;
     void Pay(float price);
     // A printed note: value x income, doubled while the boost runs.
     void AddMoney(float addedMoney);
@@ -49,6 +51,9 @@ class Bank : public engine::Component {
     static std::string FormatMoney(float value);
 
     void Awake() override;
+
+  private:
+    bool wired = true;
 };
 
 }  // namespace game

@@ -11,7 +11,8 @@ class IncomeButton;
 class MergeButton;
 
 // Re-checks the five upgrade buttons after every change of money, always in the order
-// merge, speed, bill, income, add printer. Missing buttons are skipped.
+// merge, speed, bill, income, add printer. A manager woken without one of them names each
+// missing button and refreshes none.
 class ButtonsManager : public engine::Component {
   public:
     AddPrinterButton* addPrinterButton = nullptr;
@@ -21,6 +22,11 @@ class ButtonsManager : public engine::Component {
     MergeButton* mergeButton = nullptr;
 
     void CheckButtons();
+
+    void Awake() override;
+
+  private:
+    bool wired = true;
 };
 
 }  // namespace game

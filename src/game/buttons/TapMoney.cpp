@@ -26,7 +26,9 @@ engine::Camera* TapMoney::ViewCamera() const {
 }
 
 void TapMoney::Awake() {
-    wired = ENGINE_REQUIRE_WIRED("TapMoney", bank);
+    // Both are checked, so that each missing one is named.
+    const bool hasEffect = ENGINE_REQUIRE_WIRED("TapMoney", clickEffect);
+    wired = ENGINE_REQUIRE_WIRED("TapMoney", bank) && hasEffect;
 }
 
 void TapMoney::Update() {
@@ -47,10 +49,8 @@ void TapMoney::Update() {
     float distance = 0;
     if (!ground.Raycast(ray, distance) || !(distance > 0))
         return;
-    if (clickEffect) {
-        clickEffect->transform()->SetPosition(ray.origin + ray.direction * distance);
-        clickEffect->Play();
-    }
+    clickEffect->transform()->SetPosition(ray.origin + ray.direction * distance);
+    clickEffect->Play();
     bank->AddMoneyTap();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "engine/WiringCheck.h"
 #include "game/MoneyFormat.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
@@ -17,22 +18,29 @@ namespace {
 constexpr const char* MAX_TEXT = "MAX";
 }
 
+bool UpgradeButton::CheckWiring() const {
+    // Every reference is checked, so that each missing one is named.
+    bool complete = ENGINE_REQUIRE_WIRED(owner, bank);
+    complete = ENGINE_REQUIRE_WIRED(owner, buttonsManager) && complete;
+    if (HasMaxState())
+        complete = ENGINE_REQUIRE_WIRED(owner, full) && complete;
+    if (HasInformation())
+        complete = ENGINE_REQUIRE_WIRED(owner, infoText) && complete;
+    complete = ENGINE_REQUIRE_WIRED(owner, priceText) && complete;
+    complete = ENGINE_REQUIRE_WIRED(owner, button) && complete;
+    complete = ENGINE_REQUIRE_WIRED(owner, vibrationManager) && complete;
+    return ENGINE_REQUIRE_WIRED(owner, tapMoney) && complete;
+}
+
 void UpgradeButton::Awake() {
+    // A scene may leave `button` out when the Button sits on this object, as it always does.
+    if (!button)
+        button = GetComponent<engine::Button>();
     wired = CheckWiring();
     if (!wired)
         return;
-    if (!button)
-        button = GetComponent<engine::Button>();
-    if (!button)
-        return;
-    pointerDownListener = button->onPointerDown.Subscribe([this] {
-        if (tapMoney)
-            tapMoney->isClicked = true;
-    });
-    pointerUpListener = button->onPointerUp.Subscribe([this] {
-        if (tapMoney)
-            tapMoney->isClicked = false;
-    });
+    pointerDownListener = button->onPointerDown.Subscribe([this] { tapMoney->isClicked = true; });
+    pointerUpListener = button->onPointerUp.Subscribe([this] { tapMoney->isClicked = false; });
     clickListener = button->onClick.Subscribe([this] { UpgradeAction(); });
 }
 
@@ -51,31 +59,26 @@ void UpgradeButton::Start() {
 void UpgradeButton::SetButton() {
     if (!wired || (HasMaxState() && isMax))
         return;
-    if (priceText)
-        priceText->text = FormatMoney(price);
-    if (infoText)
+    priceText->text = FormatMoney(price);
+    if (HasInformation())
         infoText->text = Information();
-    if (button)
-        button->interactable = IsEnabled();
+    button->interactable = IsEnabled();
 }
 
 void UpgradeButton::FullFunction() {
-    if (!isMax)
+    if (!wired || !HasMaxState() || !isMax)
         return;
-    if (full)
-        full->SetActive(true);
-    if (infoText)
+    full->SetActive(true);
+    if (HasInformation())
         infoText->text = MAX_TEXT;
-    if (button)
-        button->interactable = false;
+    button->interactable = false;
 }
 
 void UpgradeButton::UpgradeAction() {
     if (!wired)
         return;  // reported when the button woke
     const Vaultkeep::SaveBatch purchase;
-    if (vibrationManager)
-        vibrationManager->Vibrate();
+    vibrationManager->Vibrate();
     bank->Pay(price);
     price += priceSteps.StepBelow(price);
     ApplyUpgrade();
@@ -87,8 +90,7 @@ void UpgradeButton::UpgradeAction() {
     }
     // The other buttons must see the new row and prices too (a last printer can make a
     // merge possible); a button in its max state ignores the refresh.
-    if (buttonsManager)
-        buttonsManager->CheckButtons();
+    buttonsManager->CheckButtons();
 }
 
 }  // namespace game

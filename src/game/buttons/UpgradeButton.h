@@ -26,8 +26,9 @@ class VibrationManager;
 // `full` and "MAX" and stay disabled for the rest of the scene once their max condition
 // holds at scene start or after a purchase. Holding the button down blocks play-field
 // taps. The button's events are subscribed when it wakes; the `button` lives on this
-// component's object. A button woken without its bank (or, for the four that act on the
-// row, its printers manager) names what is missing and never refreshes or sells.
+// component's object. A button woken without one of its references (`full` only where there is
+// a max state, `infoText` only where there is information to show) names each missing one and
+// never refreshes or sells.
 class UpgradeButton : public engine::Component {
   public:
     Bank* bank = nullptr;
@@ -53,16 +54,21 @@ class UpgradeButton : public engine::Component {
     virtual const char* PriceKey() const = 0;
 
   protected:
-    explicit UpgradeButton(const UpgradeTuning& tuning)
-        : price(tuning.startPrice), priceSteps(tuning.priceSteps) {}
+    // `owner` names the button in its wiring errors.
+    UpgradeButton(const UpgradeTuning& tuning, const char* owner)
+        : price(tuning.startPrice), priceSteps(tuning.priceSteps), owner(owner) {}
 
     // Checks the references this button cannot work without, naming each missing one.
-    virtual bool CheckWiring() const = 0;
+    virtual bool CheckWiring() const;
     virtual void ApplyUpgrade() = 0;
     virtual bool IsEnabled() const = 0;
+    virtual bool HasInformation() const { return true; }
     virtual std::string Information() const { return {}; }
     virtual bool HasMaxState() const { return true; }
     virtual bool IsMaxReached() const { return false; }
+
+    // The button's class name, as its wiring errors name it.
+    const char* const owner;
 
   private:
     engine::Subscription pointerDownListener;

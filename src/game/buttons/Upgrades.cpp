@@ -19,7 +19,7 @@ bool IsActivePrinter(const PrinterManager* p) {
 bool PrinterRowButton::CheckWiring() const {
     // Both are checked, so that each missing one is named.
     const bool hasRow = ENGINE_REQUIRE_WIRED(owner, printersManager);
-    return ENGINE_REQUIRE_WIRED(owner, bank) && hasRow;
+    return UpgradeButton::CheckWiring() && hasRow;
 }
 
 void PrinterRowUpgrade::ApplyUpgrade() {
@@ -135,10 +135,6 @@ float SpeedButton::Figure(const PrinterManager& printer) const {
 
 std::string SpeedButton::FormatMean(float mean) const {
     return FormatTrimmed(mean, 3);
-}
-
-bool IncomeButton::CheckWiring() const {
-    return ENGINE_REQUIRE_WIRED("IncomeButton", bank);
 }
 
 float IncomeButton::PriceStep(float price) {

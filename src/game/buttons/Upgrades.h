@@ -9,20 +9,15 @@ namespace game {
 class PrinterManager;
 class PrintersManager;
 
-// An upgrade that needs the printer row as well as the bank. `owner` names the button in
-// its wiring errors.
+// An upgrade that needs the printer row as well as the bank.
 class PrinterRowButton : public UpgradeButton {
   public:
     PrintersManager* printersManager = nullptr;
 
   protected:
-    PrinterRowButton(const UpgradeTuning& tuning, const char* owner)
-        : UpgradeButton(tuning), owner(owner) {}
+    using UpgradeButton::UpgradeButton;
 
     bool CheckWiring() const override;
-
-  private:
-    const char* owner;
 };
 
 // An upgrade bought for every active printer at once. It is enabled while one active printer
@@ -81,6 +76,7 @@ class MergeButton : public PrinterRowButton {
   protected:
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
+    bool HasInformation() const override { return false; }
     bool IsMaxReached() const override;
 };
 
@@ -126,13 +122,12 @@ class IncomeButton : public UpgradeButton {
   public:
     static constexpr const char* PRICE_KEY = "IncomePrice__";
 
-    IncomeButton() : UpgradeButton(EconomyTuning::Shipped().income) {}
+    IncomeButton() : UpgradeButton(EconomyTuning::Shipped().income, "IncomeButton") {}
     const char* PriceKey() const override { return PRICE_KEY; }
     // The step of the shipped price table.
     static float PriceStep(float price);
 
   protected:
-    bool CheckWiring() const override;
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/WiringCheck.h"
 #include "game/haptics/Vibration.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -15,11 +16,11 @@ constexpr const char* ON = "On";
 }  // namespace
 
 void VibrationManager::Awake() {
-    if (!Vaultkeep::HasKey(STATUS_KEY))
+    wired = ENGINE_REQUIRE_WIRED("VibrationManager", line);
+    if (!wired || !Vaultkeep::HasKey(STATUS_KEY))
         return;
     isOff = Vaultkeep::GetString(STATUS_KEY) == OFF;
-    if (line)
-        line->SetActive(isOff);
+    line->SetActive(isOff);
 }
 
 void VibrationManager::Update() {
@@ -27,16 +28,17 @@ void VibrationManager::Update() {
 }
 
 void VibrationManager::Vibrate() {
-    if (isOff || !(waitTime > MIN_INTERVAL))
+    if (!wired || isOff || !(waitTime > MIN_INTERVAL))
         return;
     waitTime = 0;
     Vibration::VibrationFunc();
 }
 
 void VibrationManager::ChangeStatus() {
+    if (!wired)
+        return;  // reported when the gate woke
     isOff = !isOff;
-    if (line)
-        line->SetActive(isOff);
+    line->SetActive(isOff);
     Vaultkeep::SetString(STATUS_KEY, isOff ? OFF : ON);
     Vaultkeep::Save();
 }
