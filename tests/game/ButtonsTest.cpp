@@ -13,37 +13,14 @@ using vaultkeep::Vaultkeep;
 
 // The game scene's economy without its looks: bank, a row of slots, the five buttons with
 // their texts and markers, the haptic gate and the tap check.
-class ButtonsTest : public EconomyTest {
+class ButtonsTest : public EconomyTest, protected Economy {
   protected:
     void Build(float money, int slots = 5, float interval = 4) {
-        const Economy economy = MakeEconomy(money, slots, interval);
-        bank = economy.bank;
-        row = economy.row;
-        printers = economy.printers;
-        manager = economy.buttons;
-        tap = economy.tap;
-        vibration = economy.vibration;
-        add = economy.add;
-        merge = economy.merge;
-        speed = economy.speed;
-        bill = economy.bill;
-        income = economy.income;
+        static_cast<Economy&>(*this) = MakeEconomy(money, slots, interval);
     }
 
     // Button starts run in the first frame.
     void Start() { Frames(1); }
-
-    Bank* bank = nullptr;
-    PrintersManager* row = nullptr;
-    std::vector<PrinterManager*> printers;
-    ButtonsManager* manager = nullptr;
-    TapMoney* tap = nullptr;
-    VibrationManager* vibration = nullptr;
-    AddPrinterButton* add = nullptr;
-    MergeButton* merge = nullptr;
-    SpeedButton* speed = nullptr;
-    BillUpgrade* bill = nullptr;
-    IncomeButton* income = nullptr;
 };
 
 TEST_F(ButtonsTest, BuyingAPrinterPaysRaisesThePriceAndRefreshes) {
