@@ -177,6 +177,9 @@ void AppendJsonAscii(std::string& out, unsigned char byte) {
     }
 }
 
+namespace {
+
+// The four hex digits of a "\u" escape at text[pos], either case; false when they are not.
 bool ParseJsonHex4(std::string_view text, size_t pos, unsigned& unit) {
     if (pos + 4 > text.size())
         return false;
@@ -193,6 +196,54 @@ bool ParseJsonHex4(std::string_view text, size_t pos, unsigned& unit) {
         else
             return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadJsonEscape(std::string_view text, size_t& pos, std::string& out) {
+    if (pos >= text.size())
+        return false;
+    switch (text[pos]) {
+        case '"':
+        case '\\':
+        case '/':
+            out += text[pos];
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            unsigned unit;
+            if (!ParseJsonHex4(text, pos + 1, unit))
+                return false;
+            unsigned low;
+            if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos + 5, 2) == "\\u" &&
+                ParseJsonHex4(text, pos + 7, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                pos += 11;
+            } else {
+                AppendUtf8(out, unit);
+                pos += 5;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+    ++pos;
     return true;
 }
 

@@ -28,7 +28,10 @@ bool IsWellFormedUtf16(std::u16string_view units);
 // else the byte itself).
 void AppendJsonUnitEscape(std::string& out, unsigned unit);
 void AppendJsonAscii(std::string& out, unsigned char byte);
-// The four hex digits of a "\u" escape at text[pos], either case; false when they are not.
-bool ParseJsonHex4(std::string_view text, size_t pos, unsigned& unit);
+// Reads the JSON escape whose letter is at text[pos] (just after its backslash): appends what
+// it stands for to `out` and moves `pos` past it. A "\u" escape of a high surrogate followed
+// by the escape of a low one is one code point; any other surrogate keeps its three-byte
+// form. False, with `pos` and `out` unchanged, when it is not an escape.
+bool ReadJsonEscape(std::string_view text, size_t& pos, std::string& out);
 
 }  // namespace engine

@@ -193,46 +193,8 @@ bool JsonReader::ReadString(std::string& out) {
             return true;
         if (c != '\\' || pos >= text.size())
             return false;  // a raw control character
-        const char e = text[pos++];
-        switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                unsigned unit;
-                if (!engine::ParseJsonHex4(text, pos, unit))
-                    return false;
-                pos += 4;
-                unsigned low;
-                if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos, 2) == "\\u" &&
-                    engine::ParseJsonHex4(text, pos + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
-                    pos += 6;
-                    engine::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                } else {
-                    engine::AppendUtf8(out, unit);  // a lone surrogate keeps its three-byte form
-                }
-                break;
-            }
-            default:
-                return false;
-        }
+        if (!engine::ReadJsonEscape(text, pos, out))
+            return false;
     }
     return false;
 }

@@ -108,16 +108,6 @@ class Parser {
         return array;
     }
 
-    unsigned Hex4() {
-        if (pos + 4 > text.size())
-            Fail("incomplete \\u escape");
-        unsigned unit = 0;
-        if (!engine::ParseJsonHex4(text, pos, unit))
-            Fail("bad \\u escape");
-        pos += 4;
-        return unit;
-    }
-
     std::string String() {
         std::string out;
         ++pos;
@@ -147,45 +137,12 @@ class Parser {
     void Escape(std::string& out) {
         if (++pos >= text.size())
             Fail("unterminated string");
-        const char c = text[pos++];
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                out += c;
-                return;
-            case 'b':
-                out += '\b';
-                return;
-            case 'f':
-                out += '\f';
-                return;
-            case 'n':
-                out += '\n';
-                return;
-            case 'r':
-                out += '\r';
-                return;
-            case 't':
-                out += '\t';
-                return;
-            case 'u':
-                break;
-            default:
-                Fail("bad escape");
-        }
-        char32_t unit = Hex4();
-        // A high surrogate followed by the escape of a low one is one code point.
-        if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(pos, 2) == "\\u") {
-            const size_t mark = pos;
-            pos += 2;
-            const char32_t low = Hex4();
-            if (low >= 0xDC00 && low <= 0xDFFF)
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            else
-                pos = mark;
-        }
-        engine::AppendUtf8(out, unit);
+        if (engine::ReadJsonEscape(text, pos, out))
+            return;
+        const bool unicode = text[pos++] == 'u';
+        if (!unicode)
+            Fail("bad escape");
+        Fail(pos + 4 > text.size() ? "incomplete \\u escape" : "bad \\u escape");
     }
 
     std::string_view text;
