@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "ConfigRefusal.h"
 #include "ProgramRun.h"
 #include "app/GameApp.h"
 #include "app/scenes/EconomyTuningConfig.h"
@@ -143,20 +144,9 @@ TEST(EconomyFileTest, ABadFileIsRefusedNamingTheFieldBeforeAnythingIsWritten) {
     };
     for (const auto& c : cases) {
         const auto file = Write(dir / "economy.json", c.content);
-        app::AppOptions options;
-        options.dataDir = dir / "data";
+        auto options = testrun::InMemoryGame(dir / "data");
         options.economyFile = file;
-        options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-        options.inMemoryPrefs = true;
-        try {
-            app::GameApp game(options);
-            ADD_FAILURE() << "accepted " << c.content;
-        } catch (const app::ConfigError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("\"") + c.field + "\""), std::string::npos)
-                << message;
-        }
+        testrun::ExpectRefusedNaming(options, file, c.field, c.content);
         EXPECT_FALSE(fs::exists(dir / "data")) << c.content;
     }
     fs::remove_all(dir);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConfigRefusal.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "engine/Log.h"
@@ -214,20 +215,9 @@ TEST(EconomyRunTest, BadSceneContentIsOneClearErrorBeforeAnythingStarts) {
     for (const auto& c : cases) {
         const auto sceneFile = dir / "scene.json";
         std::ofstream(sceneFile) << c.content;
-        app::AppOptions options;
-        options.dataDir = dir / "data";
+        auto options = testrun::InMemoryGame(dir / "data");
         options.sceneFile = sceneFile;
-        options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-        options.inMemoryPrefs = true;
-        try {
-            app::GameApp game(options);
-            ADD_FAILURE() << "accepted " << c.content;
-        } catch (const app::ConfigError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(sceneFile.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("\"") + c.field + "\""), std::string::npos)
-                << message;
-        }
+        testrun::ExpectRefusedNaming(options, sceneFile, c.field, c.content);
     }
     fs::remove_all(dir);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameApp.h"
+
+namespace testrun {
+
+// A game in this process, in memory, over `dataDir`, on the shipped product file.
+inline app::AppOptions InMemoryGame(const std::filesystem::path& dataDir) {
+    app::AppOptions options;
+    options.dataDir = dataDir;
+    options.productFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
+    options.inMemoryPrefs = true;
+    return options;
+}
+
+// The game must refuse `options` with a ConfigError that names `file` and, in quotes,
+// `field`; `content` is what the file held, for the failure message.
+inline void ExpectRefusedNaming(const app::AppOptions& options, const std::filesystem::path& file,
+                                const std::string& field, const std::string& content) {
+    try {
+        app::GameApp game(options);
+        ADD_FAILURE() << "accepted " << content;
+    } catch (const app::ConfigError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + field + "\""), std::string::npos) << message;
+    }
+}
+
+}  // namespace testrun
