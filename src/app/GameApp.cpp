@@ -72,7 +72,7 @@ GameApp::GameApp(AppOptions options)
     engine::Application::SetPlatform(*engine::ParseRuntimePlatform(
         simulatedDevice->profile().platform == "ios" ? "ios" : "android"));
     // A run refused for its configuration leaves the data folder untouched.
-    CheckConfiguration(productConfig, sceneConfig);
+    sceneSettings = CheckConfiguration(productConfig, sceneConfig);
 
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
@@ -100,7 +100,7 @@ GameApp::GameApp(AppOptions options)
 
     engineWorld = std::make_unique<engine::World>();
     context = std::make_unique<SceneContext>(
-        SceneContext{productConfig, sceneConfig, *simulatedDevice, economyTuning});
+        SceneContext{productConfig, sceneSettings, sceneConfig, *simulatedDevice, economyTuning});
     RegisterScenes(*engineWorld, *context);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/config/ConfigFile.h"
+#include "app/scenes/SceneSettings.h"
 #include "engine/DataFolderLock.h"
 #include "engine/World.h"
 #include "game/EconomyTuning.h"
@@ -27,10 +28,11 @@ struct AppOptions {
 // installed program (build/bin/../../config).
 std::filesystem::path FindConfigFile(const std::filesystem::path& relative);
 
-// What the scene builders read: the account configuration, the scene content, the
-// simulated device and the economy's tuning.
+// What the scene builders read: the account configuration, the scene content (as read at
+// start, and as the file it came from), the simulated device and the economy's tuning.
 struct SceneContext {
     const ConfigFile& product;
+    const SceneSettings& settings;
     const ConfigFile& scene;
     services::SimulatedDevice& device;
     const game::EconomyTuning& economy;
@@ -73,6 +75,7 @@ class GameApp {
     ConfigFile productConfig;
     ConfigFile sceneConfig;
     game::EconomyTuning economyTuning;
+    SceneSettings sceneSettings;
     std::shared_ptr<services::SimulatedDevice> simulatedDevice;
     std::unique_ptr<engine::World> engineWorld;
     std::unique_ptr<SceneContext> context;

@@ -31,7 +31,7 @@ engine::GameObject* BuildOfflinePanel(engine::World& world, engine::Transform* p
 }  // namespace
 
 void BuildConnectivityWatchdog(engine::World& world, const SceneContext& context) {
-    const auto config = SdkSceneConfig::Read(context.scene);
+    const SdkSceneConfig& config = context.settings.sdk;
     auto* object = world.CreateObject("InternetManager");
     auto* watchdog = object->AddComponent<Brevalt::SDK::InternetManager>();
     watchdog->checkInterval = config.checkInterval;

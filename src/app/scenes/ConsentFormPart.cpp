@@ -39,7 +39,7 @@ engine::Button* AddButton(engine::World& world, engine::Transform* parent, const
 }  // namespace
 
 void BuildConsentForm(engine::World& world, const SceneContext& context) {
-    const auto config = SdkSceneConfig::Read(context.scene);
+    const SdkSceneConfig& config = context.settings.sdk;
     auto* root = world.CreateObject("ConsentForm");
     auto* form = root->AddComponent<services::SimulatedConsentForm>();
 

@@ -253,7 +253,7 @@ void BuildFingerGuide(World& world) {
 }  // namespace
 
 void BuildEconomy(World& world, const SceneContext& context) {
-    const auto config = EconomySceneConfig::Read(context.scene);
+    const EconomySceneConfig& config = context.settings.economy;
 
     const game::EconomyTuning& economy = context.economy;
     game::Bank* bank = BuildBank(world, economy);

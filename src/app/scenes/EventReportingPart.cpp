@@ -42,7 +42,7 @@ void BuildEventReporting(engine::World& world, const SceneContext& context) {
     // The attribution half lives on the manager's object, so it survives scene loads too.
     auto* events = world.CreateObject("BrevaltSDKEventsManager");
     auto* manager = events->AddComponent<Brevalt::SDK::BrevaltSDKEventsManager>();
-    const auto config = SdkSceneConfig::Read(context.scene);
+    const SdkSceneConfig& config = context.settings.sdk;
     manager->sendAnalyticsEvents = config.sendAnalyticsEvents;
     manager->sendAttributionEvents = config.sendAttributionEvents;
     manager->attributionEvents = events->AddComponent<Brevalt::SDK::BrevaltAttributionEvents>();

@@ -15,7 +15,7 @@ const engine::Color TRACK{0.15f, 0.3f, 0.22f, 1};
 }  // namespace
 
 void BuildLoadingScreen(engine::World& world, const SceneContext& context) {
-    const auto config = LoadingSceneConfig::Read(context.scene);
+    const LoadingSceneConfig& config = context.settings.loading;
 
     auto* screen =
         engine::CreateUiObject(world, "LoadingScreen", nullptr, {0.5f, 0.5f}, {}, {1080, 1920});

@@ -28,16 +28,18 @@ void ConfigureSaveStore(const ConfigFile& product) {
     vaultkeep::Vaultkeep::Configure(SaveStoreKeys(product));
 }
 
-void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
+SceneSettings CheckConfiguration(const ConfigFile& product, const ConfigFile& scene) {
     CheckSections(product, scene);
     SaveStoreKeys(product);
     CheckSdkAccounts(product);
     CheckEventTokens(product);
     CheckAdUnitIds(product);
-    EconomySceneConfig::Read(scene);
-    LoadingSceneConfig::Read(scene);
-    SdkSceneConfig::Read(scene);
+    SceneSettings settings;
+    settings.economy = EconomySceneConfig::Read(scene);
+    settings.loading = LoadingSceneConfig::Read(scene);
+    settings.sdk = SdkSceneConfig::Read(scene);
     AdPacingConfig::Read(scene);
+    return settings;
 }
 
 void RegisterScenes(engine::World& world, const SceneContext& context) {

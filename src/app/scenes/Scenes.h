@@ -13,8 +13,9 @@ vaultkeep::VaultkeepConfig SaveStoreKeys(const ConfigFile& product);
 void ConfigureSaveStore(const ConfigFile& product);
 
 // Reads every field of the account configuration and the scene content that the scenes
-// will use; throws ConfigError naming the first bad one.
-void CheckConfiguration(const ConfigFile& product, const ConfigFile& scene);
+// will use; throws ConfigError naming the first bad one. Returns the scene content as the
+// scene builders take it.
+SceneSettings CheckConfiguration(const ConfigFile& product, const ConfigFile& scene);
 
 // Adds the loading scene (0) and the game scene (1) to the world's scene list.
 void RegisterScenes(engine::World& world, const SceneContext& context);

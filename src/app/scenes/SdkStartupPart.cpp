@@ -77,7 +77,7 @@ void CheckSdkAccounts(const ConfigFile& product) {
 void BuildSdkStartup(engine::World& world, const SceneContext& context) {
     using namespace Brevalt::SDK;
     const SdkAccounts accounts(context.product);
-    const auto scene = SdkSceneConfig::Read(context.scene);
+    const SdkSceneConfig& scene = context.settings.sdk;
 
     auto* mediation = AddObject<BrevaltSDKMediationManager>(world, "BrevaltSDKMediationManager");
     mediation->androidAppKey = accounts.androidAppKey;
