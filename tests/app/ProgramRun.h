@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TemporaryPaths.h"
+
 // Runs the built programs the way a user or a script does, and reads what they print.
 namespace testrun {
 
@@ -80,6 +82,7 @@ inline std::filesystem::path FreshFolder(const std::string& area, const std::str
                ("mintpress-" + area + "-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    testsupport::TemporaryPaths::RemoveAtExit(dir);
     return dir;
 }
 

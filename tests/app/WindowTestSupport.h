@@ -19,6 +19,8 @@
 
 #include <png.h>
 
+#include "TemporaryPaths.h"
+
 namespace windowtest {
 
 // ------------------------------------------------------------------ pictures
@@ -160,6 +162,7 @@ class VirtualDisplay {
         const auto file = std::filesystem::temp_directory_path() /
                           ("mintpress-window-" + std::to_string(::getpid()) + ".supp");
         std::ofstream(file) << LIBRARY_LEAKS;
+        testsupport::TemporaryPaths::RemoveAtExit(file);
         std::string options = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
         options += (options.empty() ? "" : ":") + std::string("suppressions=") + file.string();
         ::setenv("LSAN_OPTIONS", options.c_str(), 1);
@@ -193,6 +196,7 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
                ("mintpress-window-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    testsupport::TemporaryPaths::RemoveAtExit(dir);
     return dir;
 }
 
