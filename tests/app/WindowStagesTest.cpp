@@ -336,6 +336,7 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
     run.options.dataDir = dir / "data";
     run.options.sceneFile = dir / "scene.json";
     run.options.deviceFile = SOURCE / "config/device/default.json";
+    run.options.economyFile = windowtest::EarlyOfferEconomy(dir, 8);
 
     run.checks["start"] = [](app::GameWindow& w, engine::World&) {
         const auto& list = w.lastPainted();
@@ -454,7 +455,7 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
                          "mouse down double_income\nframes 2\nstage held\nmouse up income\n"
                          "frames 2\nf1\nframes 2\n" +
                          "stage overlay\nf1\nframes 2\n" +
-                         "wait 22\nstage reward-window\npress reward_claim\nwait 0.5\n"
+                         "wait 5\nstage reward-window\npress reward_claim\nwait 0.5\n"
                          "stage rewarded-ad\nad rewarded reward\npress ad_close\nwait 3\n"
                          "press double_income\nwait 0.3\nad rewarded reward\npress ad_close\n"
                          "wait 1\nstage boost\ntimescale 10\nwait 6.6\ntimescale 1\nwait 0.5\n"
@@ -499,7 +500,8 @@ TEST(WindowStagesTest, WithoutAnAdBothRewardButtonsSaySo) {
         }
         EXPECT_EQ(hints, 2) << "x2 INCOME and the window's claim";
     };
-    ASSERT_EQ(run.Run("wait 26\npress reward_claim\nframes 2\nstage no-ad\n"), 0);
+    run.options.economyFile = windowtest::EarlyOfferEconomy(dir, 4);
+    ASSERT_EQ(run.Run("wait 5\npress reward_claim\nframes 2\nstage no-ad\n"), 0);
     EXPECT_EQ(run.stagesSeen.size(), 1u);
     std::filesystem::remove_all(dir);
 }

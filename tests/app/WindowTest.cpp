@@ -464,10 +464,11 @@ TEST(WindowTest, PlayTakesScreenshotsOfTheGameAsItIsPlayed) {
     std::string script = "wait 1.5\nstate\nscreenshot " + shot[0] + "\n";
     for (int i = 0; i < 12; ++i)
         script += "tap\n";
-    // The reward window is offered 25 s after the game scene starts.
+    // The reward window is offered 4 s after the game scene starts.
     script += "press add_printer\nwait 0.5\nstate\nscreenshot " + shot[1] +
-              "\nwait 24\nstate\nscreenshot " + shot[2] + "\npress reward_close\nwait 0.5\nstate\n";
-    auto r = Play("game", script);
+              "\nwait 3\nstate\nscreenshot " + shot[2] + "\npress reward_close\nwait 0.5\nstate\n";
+    const auto economy = windowtest::EarlyOfferEconomy(windowtest::FreshFolder("game-economy"), 4);
+    auto r = Play("game", script, "--economy " + economy.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto states = JsonLines(r.out, "state");
     ASSERT_EQ(states.size(), 4u);

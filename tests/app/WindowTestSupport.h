@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <png.h>
+#include <nlohmann/json.hpp>
 
 #include "TemporaryPaths.h"
 
@@ -198,6 +199,18 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
     std::filesystem::create_directories(dir);
     testsupport::TemporaryPaths::RemoveAtExit(dir);
     return dir;
+}
+
+// The shipped economy with the reward window's first offer `seconds` after the game scene
+// starts, written into `folder`: a test meets the window without waiting out the shipped delay.
+inline std::filesystem::path EarlyOfferEconomy(const std::filesystem::path& folder,
+                                               double seconds) {
+    std::ifstream shipped(std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/economy.json");
+    auto economy = nlohmann::json::parse(shipped);
+    economy["rewardWindow"]["firstOfferAfter"] = seconds;
+    const auto file = folder / "early-offer-economy.json";
+    std::ofstream(file) << economy.dump(2);
+    return file;
 }
 
 }  // namespace windowtest
