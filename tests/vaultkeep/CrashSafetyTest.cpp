@@ -19,11 +19,9 @@ namespace {
 using V = Vaultkeep;
 using Clock = std::chrono::steady_clock;
 
+// Every run makes the same kills at the same delays, however fast the machine is.
 constexpr int KILLS = 200;
 constexpr uint32_t SEED = 20261222;
-// Each half stops short of its kills past this, so the whole test stays bounded.
-constexpr auto TIME_BUDGET = std::chrono::seconds(25);
-constexpr int MIN_KILLS = 40;
 // A child the parent never kills still ends.
 constexpr auto CHILD_LIFETIME = std::chrono::seconds(10);
 
@@ -138,11 +136,9 @@ TEST_F(CrashSafetyTest, KilledSaveLeavesTheLastReturnedSaveOrTheOneInFlight) {
 
     std::mt19937 random(SEED);
     std::uniform_int_distribution<long> delay(0, 20000);
-    const auto start = Clock::now();
     int64_t next = 1;
-    int kills = 0;
-    for (; kills < KILLS && Clock::now() - start < TIME_BUDGET; ++kills) {
-        SCOPED_TRACE("kill " + std::to_string(kills));
+    for (int kill = 0; kill < KILLS; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
         const Round round = KillDuringLoop(
             next, delay(random),
             [&] {
@@ -165,18 +161,15 @@ TEST_F(CrashSafetyTest, KilledSaveLeavesTheLastReturnedSaveOrTheOneInFlight) {
         next = static_cast<int64_t>(money) + 1;
         DropStore();
     }
-    EXPECT_GE(kills, MIN_KILLS);
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(CrashSafetyTest, KilledExportLeavesAnImportableFileOrBackup) {
     std::mt19937 random(SEED);
     std::uniform_int_distribution<long> delay(0, 20000);
-    const auto start = Clock::now();
     int64_t next = 1;
-    int kills = 0;
-    for (; kills < KILLS && Clock::now() - start < TIME_BUDGET; ++kills) {
-        SCOPED_TRACE("kill " + std::to_string(kills));
+    for (int kill = 0; kill < KILLS; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
         const Round round = KillDuringLoop(
             next, delay(random), [] { V::Configure(TEST_KEYS); },
             [](int64_t n) {
@@ -195,7 +188,6 @@ TEST_F(CrashSafetyTest, KilledExportLeavesAnImportableFileOrBackup) {
         ASSERT_LE(money, static_cast<float>(round.lastSaved + 1));
         next = static_cast<int64_t>(money) + 1;
     }
-    EXPECT_GE(kills, MIN_KILLS);
     EXPECT_TRUE(log.Lines().empty());
 
     // Kills between a temporary file and its rename leave the temporary behind; the next
