@@ -587,15 +587,14 @@ std::string Repeat(const std::string& line, int times) {
 // `click X Y`: the left mouse button pressed and released at a canvas point, as a player
 // clicks the window.
 void AddClickCommand(app::WindowFrontEnd& frontEnd) {
-    frontEnd.runner().commands().Add(
-        "click", "", [&frontEnd](const auto& args, app::CommandContext& ctx) {
-            const float x = std::stof(args.at(0)), y = std::stof(args.at(1));
-            PushMouse(SDL_MOUSEBUTTONDOWN, PicX(x), PicY(y));
-            ctx.runner.RunFrames(1);
-            PushMouse(SDL_MOUSEBUTTONUP, PicX(x), PicY(y));
-            ctx.runner.RunFrames(1);
-            return std::optional<std::string>();
-        });
+    frontEnd.runner().commands().Add("click", "", [](const auto& args, app::CommandContext& ctx) {
+        const float x = std::stof(args.at(0)), y = std::stof(args.at(1));
+        PushMouse(SDL_MOUSEBUTTONDOWN, PicX(x), PicY(y));
+        ctx.runner.RunFrames(1);
+        PushMouse(SDL_MOUSEBUTTONUP, PicX(x), PicY(y));
+        ctx.runner.RunFrames(1);
+        return std::optional<std::string>();
+    });
 }
 
 std::string Click(const engine::RectTransform::Rect& r) {

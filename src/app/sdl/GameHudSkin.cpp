@@ -37,7 +37,6 @@ constexpr Color GOLD{1, 0.84f, 0.25f, 1};
 constexpr Color PANEL{0.12f, 0.15f, 0.26f, 1};
 constexpr Color PILL{0.05f, 0.06f, 0.1f, 0.92f};
 constexpr Color HINT{1, 0.86f, 0.45f, 1};
-constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color SKIN{1, 0.83f, 0.66f, 1};
 constexpr Color SKIN_LINE{0.42f, 0.27f, 0.17f, 1};
 constexpr Color ICON_BACK{0.17f, 0.19f, 0.26f, 1};
