@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ExitStatus.h"
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
 #include "engine/DataFolderLock.h"
@@ -66,7 +67,7 @@ class GameApp {
 
     static constexpr int LOADING_SCENE = 0;
     static constexpr int GAME_SCENE = 1;
-    static constexpr int EXIT_SAVES_LOST = 3;
+    static constexpr int EXIT_SAVES_LOST = app::EXIT_SAVES_LOST;
 
   private:
     std::filesystem::path dataFolder;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/ExitStatus.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
@@ -99,7 +100,7 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     std::ifstream file;
     std::istream* script = nullptr;
     if (!OpenScript(scriptPath, file, script))
-        return 2;
+        return app::EXIT_USAGE;
     app::GameApp game(ToAppOptions(common));
     app::HeadlessRunner runner(game, std::cout, fps);
     return game.ExitStatus(runner.Run(*script));
@@ -111,7 +112,7 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     std::ifstream file;
     std::istream* script = nullptr;  // none: the player alone drives the window
     if (!scriptPath.empty() && !OpenScript(scriptPath, file, script))
-        return 2;
+        return app::EXIT_USAGE;
     app::GameApp game(ToAppOptions(common));
     std::optional<app::PlayLog> log;
     if (!logToStdout)
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "  mintpress sim --minutes N      play long sessions with a bot and chart the economy\n"
         "  mintpress sim --compare A B --seeds 1..32 --jobs 8 --report r.html\n"
         "                                 compare two economy files over many runs"};
+    cli.footer(app::EXIT_STATUS_HELP);
     cli.require_subcommand(1);
     cli.set_version_flag("--version", std::string("mintpress ") + MINTPRESS_VERSION,
                          "Print the program's name and version, then exit");
@@ -166,24 +168,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     run->add_option("--fps", fps, "Frames per second of real time (default 60)")
         ->check(WholeNumberFrom1To(1000, "frames per second"));
     run->add_option("--script", script, "Script file, or - for standard input")->required();
-    run->footer(
-        "Script commands, one per line ('#' starts a comment):\n"
-        "  wait S                       run frames until S more seconds of real time passed\n"
-        "  frames N                     run N frames\n"
-        "  tap [X Y]                    tap a screen point (default: the play field's centre)\n"
-        "  press NAME                   press a button: add_printer merge speed bill income\n"
-        "                               double_income reward_claim reward_close vibration\n"
-        "                               consent_accept consent_decline\n"
-        "  network on|off               the simulated device's reachability\n"
-        "  ads fill on|off              whether the simulated ad network fills\n"
-        "  ads on|off                   the game's ads switch (interstitials and banner)\n"
-        "  ad interstitial|rewarded|banner reward|close|click|fail-show\n"
-        "  pause | resume | quit        application pause notifications, quitting\n"
-        "  timescale X                  the engine's time scale\n"
-        "  social hide|show             the social service covers / uncovers the game\n"
-        "  remote-config KEY VALUE | remote-config ready | remote-config update\n"
-        "  state | prefs                print one state line / every preference record\n"
-        "Output: one JSON line per log line, service call, notification and answer.");
+    run->footer("Script commands, one per line ('#' starts a comment):\n" +
+                app::HeadlessScriptParts().commands().Usage() +
+                "Output: one JSON line per log line, service call, notification and answer.\n" +
+                app::EXIT_STATUS_HELP);
 
     auto* play = cli.add_subcommand("play", "Open the game window (mouse = finger)");
     AddCommonOptions(play, common);
@@ -206,11 +194,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "  S    screenshot into <data-dir>/screenshots\n"
         "  M    sound on / off (also the gear at the top left: sound and vibration)\n"
         "  Esc  quit (saves are flushed)\n"
-        "Sound on or off is kept in <data-dir>/window-settings.json.\n"
-        "Exit status: 0 the game was closed or the script ended; 1 bad configuration, no\n"
-        "display or no font; 2 a bad command line or script line; 3 the saves went\n"
-        "nowhere (the data folder was removed while it ran); 4 the connectivity watchdog\n"
-        "closed the game (offline past its grace period).");
+        "Sound on or off is kept in <data-dir>/window-settings.json.\n" +
+        std::string(app::EXIT_STATUS_HELP));
 
     auto* sim =
         cli.add_subcommand("sim", "Play long sessions with a bot to show the economy's curve");
@@ -226,7 +211,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         // A usage error exits 2, as a script line that cannot run does.
         std::cerr << "mintpress: " << commandline::DescribeCommandLineError(cli, e)
                   << "\nRun with --help for more information.\n";
-        return 2;
+        return app::EXIT_USAGE;
     }
 
     try {
@@ -240,20 +225,20 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
             return app::RunSimCommand(simOptions, ToAppOptions(common));
         if (play->parsed()) {
             std::cerr << "mintpress: this build has no window (built with MINTPRESS_WINDOW=OFF)\n";
-            return 1;
+            return app::EXIT_FAILED;
         }
     } catch (const app::ConfigError& e) {
         std::cerr << "mintpress: " << e.what() << "\n";
-        return 1;
+        return app::EXIT_FAILED;
     } catch (const engine::PrefsStoreError& e) {
         std::cerr << "mintpress: " << e.what() << "\n";
-        return 1;
+        return app::EXIT_FAILED;
     }
 #ifdef MINTPRESS_WINDOW
     catch (const app::WindowError& e) {
         std::cerr << "mintpress: " << e.what() << "\n";
-        return 1;
+        return app::EXIT_FAILED;
     }
 #endif
-    return 0;
+    return app::EXIT_OK;
 }

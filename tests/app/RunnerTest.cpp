@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ProgramRun.h"
+#include "app/headless/ScriptCommands.h"
 
 namespace {
 
@@ -277,4 +278,29 @@ TEST(RunnerTest, LinesReachAPipeAtOnceAndAKilledRunEndsAtItsLastFrame) {
     }
     EXPECT_EQ(nlohmann::json::parse(last), *second) << "output went on past the last frame";
     std::filesystem::remove_all(dir);
+}
+
+// The run help is this text: the syntax in a column of its own (a long one on a line of its
+// own), what the command does wrapped beside it, in the order the commands were added.
+TEST(RunnerTest, TheCommandsUsageIsLaidOutInColumnsInTheOrderAdded) {
+    app::ScriptCommands commands;
+    const app::ScriptCommands::Handler none;
+    commands.Add("zeta", "zeta N  one two three four five six seven", none);
+    commands.Add("alpha", "alpha-with-a-long-syntax X Y  does it", none);
+    commands.Add("mid", "mid", none);
+    commands.Add("zeta", "zeta N M  one", none);
+    EXPECT_EQ(commands.Usage(30),
+              "  zeta N M  one\n"
+              "  alpha-with-a-long-syntax X Y\n"
+              "            does it\n"
+              "  mid\n");
+    commands.Add("zeta", "zeta N  one two three four five six seven", none);
+    EXPECT_EQ(commands.Usage(30),
+              "  zeta N  one two three four\n"
+              "          five six seven\n"
+              "  alpha-with-a-long-syntax X Y\n"
+              "          does it\n"
+              "  mid\n");
+    EXPECT_NE(commands.Find("alpha"), nullptr);
+    EXPECT_EQ(commands.Find("beta"), nullptr);
 }

@@ -104,19 +104,19 @@ std::optional<std::string> DriveAd(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void RegisterAdCommands(HeadlessRunner& runner) {
-    auto& c = runner.commands();
+void RegisterAdCommands(ScriptParts& parts) {
+    auto& c = parts.commands();
     c.Add("ads",
-          "ads fill on|off  whether the simulated ad network fills loads; ads on|off: the "
-          "ads switch (interstitials and banner)",
+          "ads fill on|off | ads on|off  whether the simulated ad network fills its loads; the "
+          "game's ads switch (interstitials and banner)",
           [](const auto& args, CommandContext& ctx) { return Ads(args, ctx.app); });
     c.Add("ad",
           "ad interstitial|rewarded|banner reward|close|click|fail-show  the user acts on the "
           "ad being shown (it then ends only when driven)",
           [](const auto& args, CommandContext&) { return DriveAd(args); });
-    runner.AddStateReporter(ReportBoost);
-    runner.AddStateReporter(ReportRewardWindow);
-    runner.AddStateReporter(ReportAds);
+    parts.AddStateReporter(ReportBoost);
+    parts.AddStateReporter(ReportRewardWindow);
+    parts.AddStateReporter(ReportAds);
 }
 
 }  // namespace app

@@ -125,15 +125,15 @@ std::optional<std::string> Tap(const std::vector<std::string>& args, CommandCont
 
 }  // namespace
 
-void RegisterEconomyCommands(HeadlessRunner& runner) {
-    runner.commands().Add(
+void RegisterEconomyCommands(ScriptParts& parts) {
+    parts.commands().Add(
         "tap",
         "tap [X Y]       pointer down at a screen point (default: the play field's centre) "
         "and up the next frame; runs those two frames",
         Tap);
-    runner.AddStateReporter(ReportEconomy);
-    runner.AddStateReporter(ReportVibration);
-    runner.AddStateReporter(ReportLoading);
+    parts.AddStateReporter(ReportEconomy);
+    parts.AddStateReporter(ReportVibration);
+    parts.AddStateReporter(ReportLoading);
 }
 
 }  // namespace app

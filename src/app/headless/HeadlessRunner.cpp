@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/ExitStatus.h"
 #include "app/headless/AdCommands.h"
 #include "app/headless/EconomyCommands.h"
 #include "app/headless/LevelCommands.h"
@@ -33,7 +34,6 @@ HeadlessRunner::HeadlessRunner(GameApp& app, std::ostream& out, int framesPerSec
             const bool call = e.direction == services::ServiceEvent::Direction::Call;
             Emit(call ? "call" : "notify", {{"sdk", e.sdk}, {"op", e.op}, {"args", e.args}});
         });
-    RegisterCommands();
 }
 
 void HeadlessRunner::Emit(const std::string& type, nlohmann::ordered_json fields) {
@@ -54,7 +54,7 @@ void HeadlessRunner::Emit(const std::string& type, nlohmann::ordered_json fields
 nlohmann::ordered_json HeadlessRunner::StateLine() {
     nlohmann::ordered_json state;
     state["scene"] = app.world().scenes().GetActiveScene().buildIndex;
-    for (auto& reporter : reporters)
+    for (const auto& reporter : parts.stateReporters())
         reporter(state, app);
     return state;
 }
@@ -84,20 +84,20 @@ int HeadlessRunner::Run(std::istream& script) {
         if (line.command == "quit") {
             if (!line.args.empty()) {
                 Emit("error", {{"line", line.number}, {"text", "quit takes no arguments"}});
-                return 2;
+                return EXIT_USAGE;
             }
             break;
         }
-        const auto* handler = table.Find(line.command);
+        const auto* handler = parts.commands().Find(line.command);
         if (!handler) {
             Emit("error",
                  {{"line", line.number}, {"text", "unknown command \"" + line.command + "\""}});
-            return 2;
+            return EXIT_USAGE;
         }
         CommandContext context{app, *this};
         if (auto error = (*handler)(line.args, context)) {
             Emit("error", {{"line", line.number}, {"text", line.command + ": " + *error}});
-            return 2;
+            return EXIT_USAGE;
         }
     }
     return Finish();
@@ -116,17 +116,19 @@ int HeadlessRunner::Finish() {
     return code;
 }
 
-void HeadlessRunner::RegisterCommands() {
-    RegisterRunnerCommands(*this);
-    RegisterEconomyCommands(*this);
-    RegisterStartupCommands(*this);
-    RegisterLevelCommands(*this);
-    RegisterAdCommands(*this);
+ScriptParts HeadlessScriptParts() {
+    ScriptParts parts;
+    RegisterRunnerCommands(parts);
+    RegisterEconomyCommands(parts);
+    RegisterStartupCommands(parts);
+    RegisterLevelCommands(parts);
+    RegisterAdCommands(parts);
     // Parts of the game add their commands and state fields here.
+    return parts;
 }
 
-void RegisterRunnerCommands(HeadlessRunner& runner) {
-    auto& c = runner.commands();
+void RegisterRunnerCommands(ScriptParts& parts) {
+    auto& c = parts.commands();
     auto oneNumber =
         [](const std::vector<std::string>& args,
            const char* what) -> std::pair<std::optional<double>, std::optional<std::string>> {
@@ -200,7 +202,10 @@ void RegisterRunnerCommands(HeadlessRunner& runner) {
               ctx.runner.Emit("prefs", {{"records", PrefsRecordsJson()}});
               return std::nullopt;
           });
-    c.Add("press", "press NAME      pointer down, click and pointer up on a named button",
+    c.Add("press",
+          "press NAME      pointer down, click and pointer up on the button of that name shown "
+          "in the scene: add_printer merge speed bill income double_income reward_claim "
+          "reward_close vibration consent_accept consent_decline",
           [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
               if (args.size() != 1)
                   return "takes one button name";

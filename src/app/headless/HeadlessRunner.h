@@ -45,18 +45,16 @@ class HeadlessRunner {
     }
     int framesPerSecond() const { return fps; }
 
-    ScriptCommands& commands() { return table; }
-    void AddStateReporter(StateReporter reporter) { reporters.push_back(std::move(reporter)); }
+    ScriptCommands& commands() { return parts.commands(); }
+    void AddStateReporter(StateReporter reporter) { parts.AddStateReporter(std::move(reporter)); }
 
   private:
-    void RegisterCommands();
     int Finish();
 
     GameApp& app;
     std::ostream& out;
     int fps;
-    ScriptCommands table;
-    std::vector<StateReporter> reporters;
+    ScriptParts parts = HeadlessScriptParts();
     std::function<void(double)> frameStepper;
     bool stopRequested = false;
     // Last: ended before anything their lines reach.
@@ -64,8 +62,9 @@ class HeadlessRunner {
     engine::Subscription serviceListener;
 };
 
-// The commands that need no game: wait, frames, pause, resume, quit, timescale, prefs.
-void RegisterRunnerCommands(HeadlessRunner& runner);
+// The commands that need no game: wait, frames, pause, resume, timescale, state, prefs,
+// press, quit.
+void RegisterRunnerCommands(ScriptParts& parts);
 
 // Preference records as the tools print them.
 nlohmann::ordered_json PrefsRecordsJson();

@@ -49,12 +49,14 @@ std::optional<std::string> RemoteConfig(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void RegisterLevelCommands(HeadlessRunner& runner) {
-    runner.commands().Add(
+void RegisterLevelCommands(ScriptParts& parts) {
+    parts.commands().Add(
         "remote-config",
-        "remote-config KEY VALUE|ready|update  the analytics service's remote configuration",
+        "remote-config KEY VALUE | remote-config ready | remote-config update  the analytics "
+        "service's remote configuration: a value (the words after KEY), its ready and its "
+        "update notification",
         [](const auto& args, CommandContext&) { return RemoteConfig(args); });
-    runner.AddStateReporter(ReportLevel);
+    parts.AddStateReporter(ReportLevel);
 }
 
 }  // namespace app

@@ -2,11 +2,11 @@
 
 namespace app {
 
-class HeadlessRunner;
+class ScriptParts;
 
 // The level timer in the state line ("level") and the analytics service's remote
 // configuration controls (`remote-config KEY VALUE`, `remote-config ready`,
 // `remote-config update`).
-void RegisterLevelCommands(HeadlessRunner& runner);
+void RegisterLevelCommands(ScriptParts& parts);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/headless/ScriptCommands.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "app/GameApp.h"
 #include "engine/ClosestName.h"
@@ -9,6 +10,8 @@
 namespace app {
 
 void ScriptCommands::Add(std::string name, std::string usage, Handler handler) {
+    if (!commands.count(name))
+        order.push_back(name);
     commands[std::move(name)] = Entry{std::move(usage), std::move(handler)};
 }
 
@@ -17,10 +20,63 @@ const ScriptCommands::Handler* ScriptCommands::Find(const std::string& name) con
     return it == commands.end() ? nullptr : &it->second.handler;
 }
 
-std::string ScriptCommands::Usage() const {
+namespace {
+
+struct UsageParts {
+    std::string syntax, text;
+};
+
+UsageParts SplitUsage(const std::string& usage) {
+    const auto gap = usage.find("  ");
+    if (gap == std::string::npos)
+        return {usage, ""};
+    const auto text = usage.find_first_not_of(' ', gap);
+    return {usage.substr(0, gap), text == std::string::npos ? "" : usage.substr(text)};
+}
+
+// `text` in lines of at most `width` columns (a longer word stands alone), each after
+// `indent` blanks but the first, which goes on after `first` (`indent` columns wide).
+std::string Wrapped(const std::string& first, const std::string& text, size_t indent,
+                    size_t width) {
+    std::string out = first, line;
+    size_t column = first.size();
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (column > indent && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out + "\n";
+}
+
+}  // namespace
+
+std::string ScriptCommands::Usage(size_t width) const {
+    // A syntax longer than this takes a line of its own, with what it does below.
+    constexpr size_t WIDEST_COLUMN = 20;
+    size_t column = 0;
+    for (const auto& name : order)
+        if (const size_t n = SplitUsage(commands.at(name).usage).syntax.size(); n <= WIDEST_COLUMN)
+            column = std::max(column, n);
+    const size_t indent = 2 + column + 2;
     std::string out;
-    for (auto& [name, entry] : commands)
-        out += "  " + entry.usage + "\n";
+    for (const auto& name : order) {
+        const auto [syntax, text] = SplitUsage(commands.at(name).usage);
+        if (text.empty())
+            out += "  " + syntax + "\n";
+        else if (syntax.size() > column)
+            out += "  " + syntax + "\n" + Wrapped(std::string(indent, ' '), text, indent, width);
+        else
+            out += Wrapped("  " + syntax + std::string(column - syntax.size() + 2, ' '), text,
+                           indent, width);
+    }
     return out;
 }
 

@@ -23,8 +23,8 @@ std::optional<bool> OneSwitch(const std::vector<std::string>& args, const char* 
 
 }  // namespace
 
-void RegisterStartupCommands(HeadlessRunner& runner) {
-    auto& c = runner.commands();
+void RegisterStartupCommands(ScriptParts& parts) {
+    auto& c = parts.commands();
     c.Add("network", "network on|off  the simulated device's network reachability",
           [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
               const auto on = OneSwitch(args, "on", "off");
@@ -43,7 +43,7 @@ void RegisterStartupCommands(HeadlessRunner& runner) {
                   return "the social service has not been started";
               return std::nullopt;
           });
-    runner.AddStateReporter([](nlohmann::ordered_json& state, GameApp&) {
+    parts.AddStateReporter([](nlohmann::ordered_json& state, GameApp&) {
         auto* watchdog = Brevalt::SDK::InternetManager::Instance;
         if (!watchdog)
             return;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/ExitStatus.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sdl/GameWindow.h"
@@ -26,7 +27,7 @@ namespace app {
 class WindowFrontEnd {
   public:
     // The run ended because the connectivity watchdog closed the app (offline too long).
-    static constexpr int EXIT_CLOSED_OFFLINE = 4;
+    static constexpr int EXIT_CLOSED_OFFLINE = app::EXIT_CLOSED_OFFLINE;
 
     // Throws WindowError when no window can open.
     WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings);
