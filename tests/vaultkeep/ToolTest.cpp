@@ -46,13 +46,15 @@ class ToolTest : public ::testing::Test {
     }
     ~ToolTest() override { fs::remove_all(folder); }
 
+    fs::path tool = VAULTKEEP_TOOL;
+
     // Without `withDataDir` the tool takes the game's data folder, here `folder`/xdg/mintpress.
     Result Run(const std::vector<std::string>& args, bool withProduct = true,
                bool withDataDir = true) {
         std::string command = "cd ";
         command += Quote(folder.string());
         command += " && XDG_DATA_HOME=" + Quote((folder / "xdg").string()) + " ";
-        command += Quote(VAULTKEEP_TOOL);
+        command += Quote(tool.string());
         if (withDataDir)
             command.append(" --data-dir ").append(Quote(data.string()));
         if (withProduct)
@@ -459,6 +461,13 @@ TEST_F(ToolTest, AWriteWaitsForAnotherWritersTransactionAndKeepsItsChange) {
 }
 
 TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {
+    // A checkout of its own, wherever the build folder is: build/bin/vaultkeep and config/.
+    const fs::path checkout = folder / "checkout";
+    fs::create_directories(checkout / "build" / "bin");
+    fs::create_directories(checkout / "config");
+    fs::copy_file(product, checkout / "config" / "product.json");
+    tool = checkout / "build" / "bin" / "vaultkeep";
+    fs::copy_file(VAULTKEEP_TOOL, tool);
     Result r = Run({"set", "int", "k", "1"}, false);
     EXPECT_EQ(r.code, 0) << r.err;
     fs::create_directories(folder / "config");
