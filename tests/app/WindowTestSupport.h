@@ -208,7 +208,7 @@ inline std::filesystem::path EarlyOfferEconomy(const std::filesystem::path& fold
     std::ifstream shipped(std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/economy.json");
     auto economy = nlohmann::json::parse(shipped);
     economy["rewardWindow"]["firstOfferAfter"] = seconds;
-    const auto file = folder / "early-offer-economy.json";
+    auto file = folder / "early-offer-economy.json";
     std::ofstream(file) << economy.dump(2);
     return file;
 }
