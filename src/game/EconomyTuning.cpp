@@ -1,5 +1,7 @@
 #include "game/EconomyTuning.h"
 
+#include "game/buttons/UpgradeKinds.h"
+
 namespace game {
 
 float StepTable::StepBelow(float value) const {
@@ -21,6 +23,18 @@ float LevelTuning::Duration(int32_t level) const {
         if (level <= band.lastLevel)
             return band.seconds;
     return longest;
+}
+
+std::map<std::string, UpgradeTuning, std::less<>> EconomyTuning::ShippedUpgrades() {
+    std::map<std::string, UpgradeTuning, std::less<>> tunings;
+    for (const auto* kind : UpgradeKinds::Shown())
+        tunings.emplace(kind->pressName, kind->shipped);
+    return tunings;
+}
+
+const UpgradeTuning& EconomyTuning::Upgrade(const UpgradeKind& kind) const {
+    const auto it = upgrades.find(kind.pressName);
+    return it == upgrades.end() ? kind.shipped : it->second;
 }
 
 const EconomyTuning& EconomyTuning::Shipped() {

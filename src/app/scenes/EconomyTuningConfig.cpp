@@ -3,6 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "game/buttons/UpgradeKinds.h"
 
 namespace app {
 
@@ -25,11 +28,15 @@ class Reader {
     // Refuses members the tuning has no place for: a misspelt field would be ignored.
     void OnlyFields(const json& node, const std::string& path,
                     std::initializer_list<const char*> known) const {
+        OnlyFields(node, path, std::vector<std::string>(known.begin(), known.end()));
+    }
+    void OnlyFields(const json& node, const std::string& path,
+                    const std::vector<std::string>& known) const {
         if (!node.is_object())
             Fail(path.empty() ? "(top level)" : path, "must be an object");
         for (auto it = node.begin(); it != node.end(); ++it) {
             bool found = false;
-            for (const char* k : known)
+            for (const auto& k : known)
                 found = found || it.key() == k;
             if (!found)
                 Fail(Join(path, it.key()), "is not a field of the economy file");
@@ -127,8 +134,9 @@ void ReadBelowBands(const Reader& r, const json& node, const std::string& path, 
     }
 }
 
-void ReadUpgrade(const Reader& r, const json& root, const char* key, game::UpgradeTuning& t) {
-    const json* node = r.Member(root, key);
+void ReadUpgrade(const Reader& r, const json& root, const std::string& key,
+                 game::UpgradeTuning& t) {
+    const json* node = r.Member(root, key.c_str());
     if (!node)
         return;
     const std::string path = Reader::Join("upgrades", key);
@@ -141,12 +149,15 @@ void ReadUpgrades(const Reader& r, const json& root, game::EconomyTuning& t) {
     const json* node = r.Member(root, "upgrades");
     if (!node)
         return;
-    r.OnlyFields(*node, "upgrades", {"add_printer", "merge", "speed", "bill", "income"});
-    ReadUpgrade(r, *node, "add_printer", t.addPrinter);
-    ReadUpgrade(r, *node, "merge", t.merge);
-    ReadUpgrade(r, *node, "speed", t.speed);
-    ReadUpgrade(r, *node, "bill", t.bill);
-    ReadUpgrade(r, *node, "income", t.income);
+    std::vector<std::string> names;
+    for (const auto* kind : game::UpgradeKinds::Shown())
+        names.push_back(kind->pressName);
+    r.OnlyFields(*node, "upgrades", names);
+    for (const auto* kind : game::UpgradeKinds::Shown()) {
+        game::UpgradeTuning tuning = t.Upgrade(*kind);
+        ReadUpgrade(r, *node, kind->pressName, tuning);
+        t.upgrades[kind->pressName] = tuning;
+    }
 }
 
 void ReadPrintSpeed(const Reader& r, const json& root, game::SpeedTuning& t) {
