@@ -12,15 +12,15 @@ float StepTable::StepBelow(float value) const {
 }
 
 float SpeedTuning::StepAbove(float interval) const {
-    for (const auto& band : bands)
+    for (const auto& band : cuts)
         if (interval > band.bound)
             return band.step;
-    return finalStep;
+    return finalCut;
 }
 
 float LevelTuning::Duration(int32_t level) const {
     for (const auto& band : lengths)
-        if (level <= band.lastLevel)
+        if (level <= band.upTo)
             return band.seconds;
     return longest;
 }

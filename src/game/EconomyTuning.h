@@ -26,11 +26,11 @@ struct StepTable {
 };
 
 // The interval cut of a speed upgrade: the first band whose bound lies below the interval
-// gives the cut, `finalStep` applies at or under every bound; no interval goes below
+// gives the cut, `finalCut` applies at or under every bound; no interval goes below
 // `minInterval`.
 struct SpeedTuning {
-    std::vector<StepBand> bands{{3, 1.5f}, {2, 1.0f}, {1.5f, 0.1f}, {1, 0.05f}};
-    float finalStep = 0.01f;
+    std::vector<StepBand> cuts{{3, 1.5f}, {2, 1.0f}, {1.5f, 0.1f}, {1, 0.05f}};
+    float finalCut = 0.01f;
     float minInterval = 0.5f;
 
     float StepAbove(float interval) const;
@@ -48,7 +48,7 @@ struct UpgradeTuning {
 // Level lengths by the last level of each band; beyond the table every level lasts
 // `longest` seconds.
 struct LevelLength {
-    int32_t lastLevel;
+    int32_t upTo;
     float seconds;
     bool operator==(const LevelLength&) const = default;
 };
@@ -64,8 +64,8 @@ struct LevelTuning {
 
 struct RewardWindowTuning {
     float rewardPerLevel = 2500;
-    float firstOfferDelay = 25;  // real seconds after the game scene starts
-    float repeatDelay = 150;     // real seconds after each dismissal
+    float firstOfferAfter = 25;  // real seconds after the game scene starts
+    float repeatAfter = 150;     // real seconds after each dismissal
     bool operator==(const RewardWindowTuning&) const = default;
 };
 

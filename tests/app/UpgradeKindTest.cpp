@@ -35,15 +35,14 @@ class TipJarButton : public game::UpgradeButton {
     std::string Information() const override { return game::FormatFixed(bank->income, 1); }
 };
 
-const game::UpgradeKind TIP_JAR{"tip_jar",
-                                "TIPS",
-                                "TipJarPrice",
-                                "tipJarButton",
-                                {1000, {{}, 1000}},
-                                game::UpgradeInfo::IncomeFactor,
-                                [](engine::GameObject& o) -> game::UpgradeButton* {
-                                    return o.AddComponent<TipJarButton>();
-                                }};
+const game::UpgradeKind TIP_JAR{
+    "tip_jar",
+    "TIPS",
+    "TipJarPrice",
+    "tipJarButton",
+    {1000, {{}, 1000}},
+    game::UpgradeInfo::IncomeFactor,
+    [](engine::GameObject& o) -> game::UpgradeButton* { return o.AddComponent<TipJarButton>(); }};
 
 TipJarButton::TipJarButton() : UpgradeButton(TIP_JAR, "TipJarButton") {}
 

@@ -28,10 +28,7 @@ std::string Field(const std::string& name) {
 }
 
 float ReadNumber(const ConfigFile& scene, const std::string& path, float def) {
-    const double v = scene.Number(path, def);
-    if (!std::isfinite(v) || std::abs(v) > 1e15)
-        scene.Fail(path, "must be a finite number");
-    return static_cast<float>(v);
+    return static_cast<float>(scene.Number(path, def));
 }
 
 engine::Vector3 ReadVector(const ConfigFile& scene, const std::string& path,
@@ -111,9 +108,7 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
     EconomySceneConfig c;
     if (scene.Has(SECTION))
         scene.RequireObject(SECTION);
-    c.slots = scene.Int(Field("slots"), c.slots);
-    if (c.slots < 1 || c.slots > MAX_SLOTS)
-        scene.Fail(Field("slots"), "must be 1 to " + std::to_string(MAX_SLOTS));
+    c.slots = scene.Int(Field("slots"), c.slots, engine::Bounds::From(1, MAX_SLOTS));
     // Tuning numbers live in the economy file; one left here would silently do nothing.
     for (const char* moved : {"startingMoney", "printInterval"})
         if (scene.Has(Field(moved)))
@@ -125,9 +120,7 @@ EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
     if (scene.Has(Field("layout")))
         scene.RequireObject(Field("layout"));
     scene.OnlyFields(Field("layout"), {"columns", "columnSpacing", "rowSpacing"});
-    c.columns = scene.Int(Field("layout.columns"), c.columns);
-    if (c.columns < 1)
-        scene.Fail(Field("layout.columns"), "must be at least 1");
+    c.columns = scene.Int(Field("layout.columns"), c.columns, engine::Bounds::AtLeast(1));
     c.columnSpacing = ReadNumber(scene, Field("layout.columnSpacing"), c.columnSpacing);
     c.rowSpacing = ReadNumber(scene, Field("layout.rowSpacing"), c.rowSpacing);
     if (scene.Has(Field("noteAnchors"))) {

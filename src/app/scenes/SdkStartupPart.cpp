@@ -27,9 +27,10 @@ Enum Choice(const ConfigFile& file, const std::string& path, const std::string& 
     if (auto it = names.find(value); it != names.end())
         return it->second;
     std::string allowed;
+    size_t i = 0;
     for (auto& [name, e] : names)
-        allowed += (allowed.empty() ? "" : ", ") + name;
-    file.Fail(path, "must be one of " + allowed);
+        allowed += (i++ == 0 ? "\"" : i == names.size() ? " or \"" : ", \"") + name + "\"";
+    file.Fail(path, "must be " + allowed);
 }
 
 // Account configuration of the outside services, read as a whole so that a bad field is

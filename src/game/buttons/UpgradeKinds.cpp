@@ -48,7 +48,8 @@ const UpgradeKind& UpgradeKinds::Merge() {
         "MERGE",
         "MergePrice",
         "mergeButton",
-        {30, {{{100, 30}, {250, 120}, {750, 300}, {2500, 600}, {10000, 2500}, {20000, 4000}}, 7500}},
+        {30,
+         {{{100, 30}, {250, 120}, {750, 300}, {2500, 600}, {10000, 2500}, {20000, 4000}}, 7500}},
         UpgradeInfo::None,
         &Add<MergeButton>};
     return kind;
@@ -67,13 +68,14 @@ const UpgradeKind& UpgradeKinds::Speed() {
 }
 
 const UpgradeKind& UpgradeKinds::Bill() {
-    static const UpgradeKind kind{"bill",
-                                  "BILL",
-                                  "BillPrice",
-                                  "billUpgrade",
-                                  {50, {{{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}}, 7500}},
-                                  UpgradeInfo::Denomination,
-                                  &Add<BillUpgrade>};
+    static const UpgradeKind kind{
+        "bill",
+        "BILL",
+        "BillPrice",
+        "billUpgrade",
+        {50, {{{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}}, 7500}},
+        UpgradeInfo::Denomination,
+        &Add<BillUpgrade>};
     return kind;
 }
 
