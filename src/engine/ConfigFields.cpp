@@ -37,9 +37,9 @@ std::optional<std::string> OutOfBounds(double v, const Bounds& bounds, double li
     if (!belowLow && v <= high)
         return std::nullopt;
     if (bounds.low && bounds.high)
-        return bounds.lowIncluded ? "must be " + Compact(low) + " to " + Compact(high)
-                                  : "must be more than " + Compact(low) + " and at most " +
-                                        Compact(high);
+        return bounds.lowIncluded
+                   ? "must be " + Compact(low) + " to " + Compact(high)
+                   : "must be more than " + Compact(low) + " and at most " + Compact(high);
     if (belowLow)
         return (bounds.lowIncluded || !bounds.low ? "must be at least " : "must be more than ") +
                Compact(low);

@@ -27,7 +27,7 @@ float LevelTuning::Duration(int32_t level) const {
 
 std::map<std::string, UpgradeTuning, std::less<>> EconomyTuning::ShippedUpgrades() {
     std::map<std::string, UpgradeTuning, std::less<>> tunings;
-    for (const auto* kind : UpgradeKinds::Shown())
+    for (const auto* kind : UpgradeKinds::Shipped())
         tunings.emplace(kind->pressName, kind->shipped);
     return tunings;
 }

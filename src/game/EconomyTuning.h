@@ -75,8 +75,8 @@ struct EconomyTuning {
     float startingMoney = 0;
     float printInterval = 4;  // of a first-run printer, before its "Timer" is saved
 
-    // Start price and price steps of each upgrade, by its press name: every kind of the upgrade
-    // table, at its shipped tuning unless the economy file says otherwise.
+    // Start price and price steps of each upgrade, by its press name: the shipped kinds of the
+    // upgrade table at their shipped tuning, unless the economy file says otherwise.
     std::map<std::string, UpgradeTuning, std::less<>> upgrades = ShippedUpgrades();
 
     SpeedTuning printSpeed;
@@ -87,7 +87,7 @@ struct EconomyTuning {
     RewardWindowTuning rewardWindow;
     float boostSeconds = 180;
 
-    // The tuning of `kind`; a kind registered after this record was made plays its shipped one.
+    // The tuning of `kind`; a kind this record does not hold plays its shipped one.
     const UpgradeTuning& Upgrade(const UpgradeKind& kind) const;
 
     // The shipped tuning, shared by components that were not handed another.

@@ -12,7 +12,8 @@ using engine::ConfigSection;
 namespace {
 
 // The message a reading of `text` fails with, or "" when it succeeds.
-std::string Refusal(const std::string& text, const std::function<void(const ConfigSection&)>& read) {
+std::string Refusal(const std::string& text,
+                    const std::function<void(const ConfigSection&)>& read) {
     try {
         const auto json = engine::ParseConfigJson(text, "f.json");
         read(ConfigSection(json, "f.json"));
@@ -35,7 +36,8 @@ TEST(ConfigFieldsTest, AKeyGivenTwiceIsRefusedByItsPath) {
     } cases[] = {
         {R"({"a": 1, "a": 2})", R"(f.json: field "a" is given twice)"},
         {R"({"a": {"b": 1, "c": {"d": 1, "d": 1}}})", R"(f.json: field "a.c.d" is given twice)"},
-        {R"({"l": [{"x": 1}, [0, {"y": 1, "y": 2}]]})", R"(f.json: field "l[1][1].y" is given twice)"},
+        {R"({"l": [{"x": 1}, [0, {"y": 1, "y": 2}]]})",
+         R"(f.json: field "l[1][1].y" is given twice)"},
         {R"({"l": [{"x": 1}, {"x": 2}], "m": {"x": 3}, "x": 4})", ""},
     };
     for (const auto& c : cases)
@@ -50,7 +52,8 @@ TEST(ConfigFieldsTest, NumbersAreCheckedForTypeAndRange) {
         std::function<void(const ConfigSection&)> read;
         const char* message;
     } cases[] = {
-        {R"({"v": "1"})", [&](auto& s) { s.Read("v", f); }, R"(f.json: field "v" must be a number)"},
+        {R"({"v": "1"})", [&](auto& s) { s.Read("v", f); },
+         R"(f.json: field "v" must be a number)"},
         {R"({"v": -1})", [&](auto& s) { s.Read("v", f, Bounds::AtLeast(0)); },
          R"(f.json: field "v" must be at least 0)"},
         {R"({"v": 0})", [&](auto& s) { s.Read("v", f, Bounds::MoreThan(0)); },
@@ -98,16 +101,24 @@ TEST(ConfigFieldsTest, OtherFieldsAndTheirWording) {
          R"(f.json: field "b" must be true or false)"},
         {R"({"l": ["a", 2]})", [&](auto& s) { s.Read("l", list); },
          R"(f.json: field "l" must be a list of texts)"},
-        {R"({"c": "maybe"})", [&](auto& s) { s.ReadChoice("c", text, {"yes", "no", "wait"}); },
+        {R"({"c": "maybe"})",
+         [&](auto& s) {
+             s.ReadChoice("c", text, {"yes", "no", "wait"});
+         },
          R"(f.json: field "c" must be "yes", "no" or "wait")"},
-        {R"({})", [&](const ConfigSection& s) { s.Required<int32_t>("k"); }, R"(f.json: field "k" is missing)"},
-        {R"({"s": []})", [&](auto& s) { s.Section("s"); }, R"(f.json: field "s" must be an object)"},
+        {R"({})", [&](const ConfigSection& s) { s.Required<int32_t>("k"); },
+         R"(f.json: field "k" is missing)"},
+        {R"({"s": []})", [&](auto& s) { s.Section("s"); },
+         R"(f.json: field "s" must be an object)"},
         {R"({"l": {}})", [&](auto& s) { s.List("l"); }, R"(f.json: field "l" must be a list)"},
         {R"({"l": [1, 2]})", [&](auto& s) { s.List("l")->RequireSize(3); },
          R"(f.json: field "l" must hold exactly 3 entries, not 2)"},
         {R"({"l": [{}, 5]})", [&](auto& s) { s.List("l")->Section(1); },
          R"(f.json: field "l[1]" must be an object)"},
-        {R"({"s": {"slotz": 1}})", [&](auto& s) { s.Section("s")->OnlyFields({"slots", "layout"}); },
+        {R"({"s": {"slotz": 1}})",
+         [&](auto& s) {
+             s.Section("s")->OnlyFields({"slots", "layout"});
+         },
          R"(f.json: field "s.slotz" is unknown; did you mean "s.slots"?)"},
         {R"({"i": null})", [&](auto& s) { s.Read("i", id); }, ""},
         {"[1]", NOTHING, "f.json: must hold a JSON object"},

@@ -15,9 +15,7 @@ UpgradeButton* Add(engine::GameObject& object) {
 }
 
 struct Orders {
-    std::vector<const UpgradeKind*> shown{&UpgradeKinds::AddPrinter(), &UpgradeKinds::Merge(),
-                                          &UpgradeKinds::Speed(), &UpgradeKinds::Bill(),
-                                          &UpgradeKinds::Income()};
+    std::vector<const UpgradeKind*> shown = UpgradeKinds::Shipped();
     std::vector<const UpgradeKind*> refresh{&UpgradeKinds::Merge(), &UpgradeKinds::Speed(),
                                             &UpgradeKinds::Bill(), &UpgradeKinds::Income(),
                                             &UpgradeKinds::AddPrinter()};
@@ -93,6 +91,12 @@ const UpgradeKind& UpgradeKinds::Income() {
 
 const std::vector<const UpgradeKind*>& UpgradeKinds::Shown() {
     return TheOrders().shown;
+}
+
+const std::vector<const UpgradeKind*>& UpgradeKinds::Shipped() {
+    static const std::vector<const UpgradeKind*> shipped{&AddPrinter(), &Merge(), &Speed(), &Bill(),
+                                                         &Income()};
+    return shipped;
 }
 
 const std::vector<const UpgradeKind*>& UpgradeKinds::RefreshOrder() {

@@ -54,6 +54,8 @@ class UpgradeKinds {
     // The order of the buttons in the scene, of `press` names and of the state line:
     // add_printer, merge, speed, bill, income.
     static const std::vector<const UpgradeKind*>& Shown();
+    // The kinds the game ships with, in the shown order, whatever has been registered since.
+    static const std::vector<const UpgradeKind*>& Shipped();
     // The order in which the buttons manager refreshes them after a change of money: merge,
     // speed, bill, income, add_printer (the merge is judged before the printer it makes room
     // for).
