@@ -105,6 +105,16 @@ class DuplicateKeys {
 
 }  // namespace
 
+std::string OneOf(const std::vector<std::string_view>& choices) {
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i)
+        text += std::string(i == 0                    ? ""
+                            : i + 1 == choices.size() ? " or "
+                                                      : ", ") +
+                "\"" + std::string(choices[i]) + "\"";
+    return text;
+}
+
 void FailField(const std::string& source, const std::string& path, std::string_view what) {
     throw ConfigError(source + ": field \"" + path + "\" " + std::string(what));
 }
@@ -261,14 +271,7 @@ void ConfigSection::ReadChoice(std::string_view key, std::string& out,
             out = std::move(value);
             return;
         }
-    std::string allowed;
-    size_t i = 0;
-    for (const auto& choice : choices) {
-        allowed += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ");
-        allowed += "\"" + std::string(choice) + "\"";
-        ++i;
-    }
-    Fail(key, "must be " + allowed);
+    Fail(key, "must be " + OneOf(choices));
 }
 
 std::optional<ConfigSection> ConfigSection::Section(std::string_view key) const {

@@ -117,6 +117,9 @@ class ConfigList {
     std::string at;
 };
 
+// The choices as a refusal lists them: "a", "b" or "c".
+std::string OneOf(const std::vector<std::string_view>& choices);
+
 // The error for the field at `path` of `source`.
 [[noreturn]] void FailField(const std::string& source, const std::string& path,
                             std::string_view what);
