@@ -27,6 +27,36 @@ const auto NOTHING = [](const ConfigSection&) {};
 
 }  // namespace
 
+TEST(ConfigFieldsTest, ReadsTypedFieldsAndLeavesAbsentOnesAtTheirDefaults) {
+    const auto json = engine::ParseConfigJson(
+        R"({"name": "x", "count": 3, "ratio": 0.5, "on": true, "gone": null,
+            "inner": {"list": ["a", "b"]}})",
+        "f.json");
+    const ConfigSection file(json, "f.json");
+    file.OnlyFields({"name", "count", "ratio", "on", "gone", "inner"});
+    std::string name = "default";
+    int32_t count = 1;
+    float ratio = 1, gone = 7, absent = 8;
+    bool on = false;
+    std::vector<std::string> list;
+    file.Read("name", name);
+    file.Read("count", count, Bounds::From(1, 10));
+    file.Read("ratio", ratio, Bounds::MoreThan(0));
+    file.Read("on", on);
+    file.Read("gone", gone);
+    file.Read("absent", absent);
+    file.Section("inner")->Read("list", list);
+    EXPECT_EQ(name, "x");
+    EXPECT_EQ(count, 3);
+    EXPECT_FLOAT_EQ(ratio, 0.5f);
+    EXPECT_TRUE(on);
+    EXPECT_FLOAT_EQ(gone, 7) << "null reads as absent";
+    EXPECT_FLOAT_EQ(absent, 8);
+    EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(file.Section("absent").has_value());
+    EXPECT_EQ(file.Required<int32_t>("count"), 3);
+}
+
 // The library keeps the last of two equal keys; a designer's second value would then win
 // without a word, or the first one would be ignored.
 TEST(ConfigFieldsTest, AKeyGivenTwiceIsRefusedByItsPath) {
