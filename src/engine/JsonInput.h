@@ -23,11 +23,12 @@ class JsonInput {
     // is not judged here: its parse fails on its own.
     static std::optional<size_t> FindTooDeep(std::string_view text, int limit = MAX_DEPTH);
 
+    // `callback` sees each parse event, as the library's parser callback does.
     template <class Json = nlohmann::json>
-    static Json Parse(std::string_view text) {
+    static Json Parse(std::string_view text, typename Json::parser_callback_t callback = nullptr) {
         if (const auto at = FindTooDeep(text))
             throw Json::parse_error::create(101, *at + 1, TooDeepMessage(), nullptr);
-        return Json::parse(text.begin(), text.end());
+        return Json::parse(text.begin(), text.end(), std::move(callback));
     }
 
   private:

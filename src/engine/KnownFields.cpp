@@ -17,6 +17,11 @@ std::string Join(const std::string& path, const std::string& key) {
 
 void CheckKnownFields(const nlohmann::json& object, const std::string& source,
                       const std::string& path, std::initializer_list<std::string_view> known) {
+    CheckKnownFields(object, source, path, std::vector<std::string_view>(known));
+}
+
+void CheckKnownFields(const nlohmann::json& object, const std::string& source,
+                      const std::string& path, const std::vector<std::string_view>& known) {
     if (!object.is_object())
         return;
     const std::vector<std::string> names(known.begin(), known.end());

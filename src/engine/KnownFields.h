@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,5 +16,7 @@ namespace engine {
 // `object` that is not an object is left to the reader's own type check.
 void CheckKnownFields(const nlohmann::json& object, const std::string& source,
                       const std::string& path, std::initializer_list<std::string_view> known);
+void CheckKnownFields(const nlohmann::json& object, const std::string& source,
+                      const std::string& path, const std::vector<std::string_view>& known);
 
 }  // namespace engine

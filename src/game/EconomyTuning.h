@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -24,16 +26,18 @@ struct StepTable {
 };
 
 // The interval cut of a speed upgrade: the first band whose bound lies below the interval
-// gives the cut, `finalStep` applies at or under every bound; no interval goes below
+// gives the cut, `finalCut` applies at or under every bound; no interval goes below
 // `minInterval`.
 struct SpeedTuning {
-    std::vector<StepBand> bands{{3, 1.5f}, {2, 1.0f}, {1.5f, 0.1f}, {1, 0.05f}};
-    float finalStep = 0.01f;
+    std::vector<StepBand> cuts{{3, 1.5f}, {2, 1.0f}, {1.5f, 0.1f}, {1, 0.05f}};
+    float finalCut = 0.01f;
     float minInterval = 0.5f;
 
     float StepAbove(float interval) const;
     bool operator==(const SpeedTuning&) const = default;
 };
+
+struct UpgradeKind;
 
 struct UpgradeTuning {
     float startPrice;
@@ -44,7 +48,7 @@ struct UpgradeTuning {
 // Level lengths by the last level of each band; beyond the table every level lasts
 // `longest` seconds.
 struct LevelLength {
-    int32_t lastLevel;
+    int32_t upTo;
     float seconds;
     bool operator==(const LevelLength&) const = default;
 };
@@ -60,8 +64,8 @@ struct LevelTuning {
 
 struct RewardWindowTuning {
     float rewardPerLevel = 2500;
-    float firstOfferDelay = 25;  // real seconds after the game scene starts
-    float repeatDelay = 150;     // real seconds after each dismissal
+    float firstOfferAfter = 25;  // real seconds after the game scene starts
+    float repeatAfter = 150;     // real seconds after each dismissal
     bool operator==(const RewardWindowTuning&) const = default;
 };
 
@@ -71,14 +75,9 @@ struct EconomyTuning {
     float startingMoney = 0;
     float printInterval = 4;  // of a first-run printer, before its "Timer" is saved
 
-    UpgradeTuning addPrinter{
-        10, {{{50, 10}, {250, 50}, {750, 100}, {2500, 500}, {10000, 1000}, {25000, 2500}}, 5000}};
-    UpgradeTuning merge{
-        30, {{{100, 30}, {250, 120}, {750, 300}, {2500, 600}, {10000, 2500}, {20000, 4000}}, 7500}};
-    UpgradeTuning speed{15,
-                        {{{100, 25}, {500, 50}, {2500, 350}, {10000, 1000}, {20000, 2500}}, 5000}};
-    UpgradeTuning bill{50, {{{250, 75}, {1000, 400}, {5000, 1000}, {10000, 3000}}, 7500}};
-    UpgradeTuning income{5, {{{50, 10}, {250, 50}, {750, 150}, {2500, 500}, {10000, 2000}}, 3000}};
+    // Start price and price steps of each upgrade, by its press name: the shipped kinds of the
+    // upgrade table at their shipped tuning, unless the economy file says otherwise.
+    std::map<std::string, UpgradeTuning, std::less<>> upgrades = ShippedUpgrades();
 
     SpeedTuning printSpeed;
     // The top denomination: bill upgrades stop there and a merge packs that much per printer.
@@ -88,8 +87,12 @@ struct EconomyTuning {
     RewardWindowTuning rewardWindow;
     float boostSeconds = 180;
 
+    // The tuning of `kind`; a kind this record does not hold plays its shipped one.
+    const UpgradeTuning& Upgrade(const UpgradeKind& kind) const;
+
     // The shipped tuning, shared by components that were not handed another.
     static const EconomyTuning& Shipped();
+    static std::map<std::string, UpgradeTuning, std::less<>> ShippedUpgrades();
     bool operator==(const EconomyTuning&) const = default;
 };
 

@@ -1,59 +1,28 @@
 #include "vaultkeep/VaultkeepConfig.h"
 
-#include "engine/JsonInput.h"
-#include "engine/KnownFields.h"
-
 #include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ConfigFields.h"
 
 namespace vaultkeep {
 
-namespace {
-
-using engine::ConfigError;
-
-int32_t ReadKey(const nlohmann::json& section, const char* name, const std::string& source) {
-    const std::string field = std::string("vaultkeep.") + name;
-    auto it = section.find(name);
-    if (it == section.end())
-        throw ConfigError(source + ": missing field " + field);
-    if (!it->is_number_integer())
-        throw ConfigError(source + ": field " + field + " must be an integer");
-    const auto value = it->get<int64_t>();
-    if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX))
-        throw ConfigError(source + ": field " + field + " is out of the 32-bit range");
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        throw ConfigError(source + ": field " + field + " is out of the 32-bit range");
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
+// The game reads the same keys through the same reader: a product file that one takes and
+// the other refuses would leave the tool unable to open the game's store.
 VaultkeepConfig VaultkeepConfig::FromProductText(const std::string& text,
                                                  const std::string& source) {
-    nlohmann::json root;
-    try {
-        root = engine::JsonInput::Parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw ConfigError(source + ": not valid JSON (" + e.what() + ")");
-    }
-    if (!root.is_object())
-        throw ConfigError(source + ": the top level must be an object");
-    auto section = root.find("vaultkeep");
-    if (section == root.end())
-        throw ConfigError(source + ": missing field vaultkeep");
-    if (!section->is_object())
-        throw ConfigError(source + ": field vaultkeep must be an object");
-    engine::CheckKnownFields(*section, source, "vaultkeep", {"key1", "key2"});
-    return {ReadKey(*section, "key1", source), ReadKey(*section, "key2", source)};
+    const nlohmann::json root = engine::ParseConfigJson(text, source);
+    const auto section = engine::ConfigSection(root, source).RequireSection("vaultkeep");
+    section.OnlyFields({"key1", "key2"});
+    return {section.Required<int32_t>("key1"), section.Required<int32_t>("key2")};
 }
 
 VaultkeepConfig VaultkeepConfig::FromProductFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in || std::filesystem::is_directory(file))
-        throw ConfigError(file.string() + ": cannot read the file");
+        throw engine::ConfigError(file.string() + ": cannot read the file");
     std::ostringstream text;
     text << in.rdbuf();
     return FromProductText(text.str(), file.string());

@@ -119,6 +119,9 @@ TEST(EconomyFileTest, ABadFileIsRefusedNamingTheFieldBeforeAnythingIsWritten) {
     } cases[] = {
         {R"({"startingMony": 5})", "startingMony"},
         {R"({"startingMoney": -1})", "startingMoney"},
+        // The JSON library would take the last of the two.
+        {R"({"upgrades": {"merge": {"startPrice": 5}, "merge": {"finalStep": 9}}})",
+         "upgrades.merge"},
         {R"({"printInterval": 0})", "printInterval"},
         {R"({"upgrades": {"speed": {"startPrice": "15"}}})", "upgrades.speed.startPrice"},
         {R"({"upgrades": {"turbo": {}}})", "upgrades.turbo"},
@@ -126,7 +129,7 @@ TEST(EconomyFileTest, ABadFileIsRefusedNamingTheFieldBeforeAnythingIsWritten) {
                                                    {"below": 50, "step": 10}]}}})",
          "upgrades.merge.priceSteps[1].below"},
         {R"({"upgrades": {"bill": {"priceSteps": [{"below": 100}]}}})",
-         "upgrades.bill.priceSteps[0]"},
+         "upgrades.bill.priceSteps[0].step"},
         {R"({"upgrades": {"income": {"priceSteps": [{"below": 100, "step": 3, "x": 1}]}}})",
          "upgrades.income.priceSteps[0].x"},
         {R"({"printSpeed": {"minInterval": 0}})", "printSpeed.minInterval"},

@@ -206,11 +206,16 @@ TEST(EconomyRunTest, BadSceneContentIsOneClearErrorBeforeAnythingStarts) {
         {R"({"economy": {"printInterval": 0}})", "economy.printInterval"},
         {R"({"economy": {"startingMoney": -5}})", "economy.startingMoney"},
         {R"({"economy": {"noteAnchors": [[0, 0, 0]]}})", "economy.noteAnchors"},
+        // Beyond a float the point would be infinitely far.
+        {R"({"economy": {"noteAnchors": [[0, 1, 0], [0, 1, 0], [0, 1, 0], [0, 1, 0], [0, 1, 0],
+                                         [0, 1, 0], [0, 1e300, 0]]}})",
+         "economy.noteAnchors[6]"},
         {R"({"economy": {"cameras": [1,2,3,4,5,6,7,8,9,10,11,12,13,14]}})", "economy.cameras[0]"},
         {R"({"economy": {"layout": {"columns": 0}}})", "economy.layout.columns"},
         {R"({"economy": []})", "economy"},
         {R"({"loading": {"barStart": 2}})", "loading.barStart"},
         {R"({"loading": {"totalMB": "1536"}})", "loading.totalMB"},
+        {R"({"loading": {"duration": 1, "duration": 2}})", "loading.duration"},
     };
     for (const auto& c : cases) {
         const auto sceneFile = dir / "scene.json";

@@ -156,7 +156,8 @@ TEST_F(LevelEventsRunTest, AMisconfiguredEventTokenStopsTheStartNamingTheField) 
         {"LEVEL_COMPLETED_007", "Bad!1x",
          "attribution.eventTokens.LEVEL_COMPLETED_007\" must be six lowercase letters or digits"},
         {"LEVEL_COMPLETED_101", "abc123",
-         "attribution.eventTokens.LEVEL_COMPLETED_101\" is no event token name"},
+         "attribution.eventTokens.LEVEL_COMPLETED_101\" is unknown; did you mean "
+         "\"attribution.eventTokens.LEVEL_COMPLETED_001\"?"},
     };
     for (const auto& c : cases) {
         auto product = nlohmann::json::parse(

@@ -282,7 +282,7 @@ TEST(StartupTest, BadAccountConfigurationStopsTheStartNamingTheField) {
         {"token not a text", [](json& p) { p["attribution"]["appToken"] = 12; },
          "field \"attribution.appToken\" must be a text"},
         {"unknown environment", [](json& p) { p["attribution"]["environment"] = "staging"; },
-         "field \"attribution.environment\" must be one of production, sandbox"},
+         "field \"attribution.environment\" must be \"production\" or \"sandbox\""},
         {"missing social id", [](json& p) { p.erase("social"); },
          "field \"social.appId\" is missing"},
     };

@@ -1,6 +1,7 @@
 #include "EconomyFixture.h"
 
 #include "game/buttons/TapMoney.h"
+#include "game/buttons/UpgradeKinds.h"
 #include "game/buttons/Upgrades.h"
 #include "game/haptics/VibrationManager.h"
 
@@ -89,94 +90,87 @@ struct StepCase {
     float price, next;
 };
 
-void ExpectSteps(float (*step)(float), std::initializer_list<StepCase> cases, const char* name) {
+// The shipped price steps of the upgrade table.
+void ExpectSteps(const UpgradeKind& kind, std::initializer_list<StepCase> cases) {
+    const StepTable& steps = EconomyTuning::Shipped().Upgrade(kind).priceSteps;
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(c.price + step(c.price), c.next) << name << " from " << c.price;
+        EXPECT_FLOAT_EQ(c.price + steps.StepBelow(c.price), c.next)
+            << kind.pressName << " from " << c.price;
 }
 
 TEST(PriceStepTest, AddPrinter) {
-    ExpectSteps(&AddPrinterButton::PriceStep,
-                {{10, 20},
-                 {40, 50},
-                 {49.5f, 59.5f},
-                 {50, 100},
-                 {200, 250},
-                 {250, 350},
-                 {700, 800},
-                 {750, 1250},
-                 {2000, 2500},
-                 {2500, 3500},
-                 {9000, 10000},
-                 {10000, 12500},
-                 {22500, 25000},
-                 {25000, 30000},
-                 {1e6f, 1005000}},
-                "add");
+    ExpectSteps(UpgradeKinds::AddPrinter(), {{10, 20},
+                                             {40, 50},
+                                             {49.5f, 59.5f},
+                                             {50, 100},
+                                             {200, 250},
+                                             {250, 350},
+                                             {700, 800},
+                                             {750, 1250},
+                                             {2000, 2500},
+                                             {2500, 3500},
+                                             {9000, 10000},
+                                             {10000, 12500},
+                                             {22500, 25000},
+                                             {25000, 30000},
+                                             {1e6f, 1005000}});
 }
 
 TEST(PriceStepTest, Merge) {
-    ExpectSteps(&MergeButton::PriceStep,
-                {{30, 60},
-                 {90, 120},
-                 {99, 129},
-                 {100, 220},
-                 {240, 360},
-                 {250, 550},
-                 {740, 1040},
-                 {750, 1350},
-                 {2400, 3000},
-                 {2500, 5000},
-                 {9999, 12499},
-                 {10000, 14000},
-                 {19000, 23000},
-                 {20000, 27500}},
-                "merge");
+    ExpectSteps(UpgradeKinds::Merge(), {{30, 60},
+                                        {90, 120},
+                                        {99, 129},
+                                        {100, 220},
+                                        {240, 360},
+                                        {250, 550},
+                                        {740, 1040},
+                                        {750, 1350},
+                                        {2400, 3000},
+                                        {2500, 5000},
+                                        {9999, 12499},
+                                        {10000, 14000},
+                                        {19000, 23000},
+                                        {20000, 27500}});
 }
 
 TEST(PriceStepTest, Speed) {
-    ExpectSteps(&SpeedButton::PriceStep,
-                {{15, 40},
-                 {90, 115},
-                 {100, 150},
-                 {450, 500},
-                 {500, 850},
-                 {2400, 2750},
-                 {2500, 3500},
-                 {9500, 10500},
-                 {10000, 12500},
-                 {17500, 20000},
-                 {20000, 25000}},
-                "speed");
+    ExpectSteps(UpgradeKinds::Speed(), {{15, 40},
+                                        {90, 115},
+                                        {100, 150},
+                                        {450, 500},
+                                        {500, 850},
+                                        {2400, 2750},
+                                        {2500, 3500},
+                                        {9500, 10500},
+                                        {10000, 12500},
+                                        {17500, 20000},
+                                        {20000, 25000}});
 }
 
 TEST(PriceStepTest, Bill) {
-    ExpectSteps(&BillUpgrade::PriceStep,
-                {{50, 125},
-                 {200, 275},
-                 {250, 650},
-                 {999, 1399},
-                 {1000, 2000},
-                 {4500, 5500},
-                 {5000, 8000},
-                 {9999, 12999},
-                 {10000, 17500}},
-                "bill");
+    ExpectSteps(UpgradeKinds::Bill(), {{50, 125},
+                                       {200, 275},
+                                       {250, 650},
+                                       {999, 1399},
+                                       {1000, 2000},
+                                       {4500, 5500},
+                                       {5000, 8000},
+                                       {9999, 12999},
+                                       {10000, 17500}});
 }
 
 TEST(PriceStepTest, Income) {
-    ExpectSteps(&IncomeButton::PriceStep,
-                {{5, 15},
-                 {45, 55},
-                 {55, 105},
-                 {245, 295},
-                 {250, 400},
-                 {700, 850},
-                 {750, 1250},
-                 {2450, 2950},
-                 {2500, 4500},
-                 {9500, 11500},
-                 {10000, 13000}},
-                "income");
+    ExpectSteps(UpgradeKinds::Income(), {{5, 15},
+                                         {45, 55},
+                                         {55, 105},
+                                         {245, 295},
+                                         {250, 400},
+                                         {700, 850},
+                                         {750, 1250},
+                                         {2450, 2950},
+                                         {2500, 4500},
+                                         {9500, 11500},
+                                         {10000, 13000}});
 }
 
 TEST_F(ButtonsTest, AMergeIsOfferedInsteadOfAnotherPrinter) {

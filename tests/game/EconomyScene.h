@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
+#include "game/buttons/UpgradeKinds.h"
 #include "game/buttons/Upgrades.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/printer/ConveyorBelt.h"
@@ -103,19 +103,18 @@ struct Economy {
     ButtonsManager* buttons = nullptr;
 };
 
-// One upgrade button: its Button, price text, information text (where it has one) and
-// hidden max marker (where it has a max state) on an object named as the scene's press name.
-template <class T>
-T* BuildUpgradeButton(engine::World& world, const char* name, bool hasInfo, bool hasFull) {
-    auto* object = world.CreateObject(name);
-    auto* upgrade = object->AddComponent<T>();
+// The button of one upgrade kind: its Button, price text, information text (where it has one)
+// and hidden max marker (where it has a max state) on an object named as the scene's press name.
+inline UpgradeButton* BuildUpgradeButton(engine::World& world, const UpgradeKind& kind) {
+    auto* object = world.CreateObject(kind.pressName);
+    UpgradeButton* upgrade = kind.addTo(*object);
     upgrade->button = object->AddComponent<engine::Button>();
     upgrade->priceText =
         world.CreateObject("price", object->transform())->AddComponent<engine::Text>();
-    if (hasInfo)
+    if (upgrade->HasInformation())
         upgrade->infoText =
             world.CreateObject("info", object->transform())->AddComponent<engine::Text>();
-    if (hasFull) {
+    if (upgrade->HasMaxState()) {
         upgrade->full = world.CreateObject("full", object->transform());
         upgrade->full->SetActive(false);
     }
@@ -123,9 +122,9 @@ T* BuildUpgradeButton(engine::World& world, const char* name, bool hasInfo, bool
 }
 
 // The bank with its money text, a row of `slots` printers, the tap check with its click
-// effect, the haptic gate with its line, the five buttons and their manager, in the scene's
-// order. Without slots only the income button has something to sell: the other four start
-// in their max state, and no printer pays into the bank.
+// effect, the haptic gate with its line, a button of every upgrade kind and their manager, in
+// the scene's order. Without slots only the income button has something to sell: the other four
+// start in their max state, and no printer pays into the bank.
 inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0,
                             float interval = 4) {
     engine::World::BuildScope scope(world);
@@ -147,30 +146,29 @@ inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0
     e.vibration->line = world.CreateObject("line", vibration->transform());
     e.vibration->line->SetActive(false);
 
-    e.add = BuildUpgradeButton<AddPrinterButton>(world, "add_printer", true, true);
-    e.merge = BuildUpgradeButton<MergeButton>(world, "merge", false, true);
-    e.speed = BuildUpgradeButton<SpeedButton>(world, "speed", true, true);
-    e.bill = BuildUpgradeButton<BillUpgrade>(world, "bill", true, true);
-    e.income = BuildUpgradeButton<IncomeButton>(world, "income", true, false);
+    std::vector<UpgradeButton*> sold;
+    for (const auto* kind : UpgradeKinds::Shown())
+        sold.push_back(BuildUpgradeButton(world, *kind));
 
     e.buttons = world.CreateObject("ButtonsManager")->AddComponent<ButtonsManager>();
-    e.buttons->addPrinterButton = e.add;
-    e.buttons->mergeButton = e.merge;
-    e.buttons->speedButton = e.speed;
-    e.buttons->billUpgrade = e.bill;
-    e.buttons->incomeButton = e.income;
     e.bank->buttonsManager = e.buttons;
-
-    for (UpgradeButton* b :
-         std::initializer_list<UpgradeButton*>{e.add, e.merge, e.speed, e.bill, e.income}) {
+    for (size_t i = 0; i < sold.size(); ++i) {
+        UpgradeButton* b = sold[i];
         b->bank = e.bank;
         b->buttonsManager = e.buttons;
         b->vibrationManager = e.vibration;
         b->tapMoney = e.tap;
+        if (auto* onRow = dynamic_cast<PrinterRowButton*>(b))
+            onRow->printersManager = e.row;
+        if (auto* perPrinter = dynamic_cast<PrinterRowUpgrade*>(b))
+            perPrinter->printerManagers = e.printers;
+        e.buttons->Assign(*UpgradeKinds::Shown()[i], b);
     }
-    e.add->printersManager = e.merge->printersManager = e.speed->printersManager =
-        e.bill->printersManager = e.row;
-    e.speed->printerManagers = e.bill->printerManagers = e.printers;
+    e.add = dynamic_cast<AddPrinterButton*>(e.buttons->ButtonOf(UpgradeKinds::AddPrinter()));
+    e.merge = dynamic_cast<MergeButton*>(e.buttons->ButtonOf(UpgradeKinds::Merge()));
+    e.speed = dynamic_cast<SpeedButton*>(e.buttons->ButtonOf(UpgradeKinds::Speed()));
+    e.bill = dynamic_cast<BillUpgrade*>(e.buttons->ButtonOf(UpgradeKinds::Bill()));
+    e.income = dynamic_cast<IncomeButton*>(e.buttons->ButtonOf(UpgradeKinds::Income()));
     return e;
 }
 

@@ -126,12 +126,13 @@ const WiringCase CASES[] = {
     {"ButtonsManagerWithoutTwoButtons",
      [](WiringTest& t) {
          t.BuildEconomy([](Economy& e) {
-             e.buttons->speedButton = nullptr;
-             e.buttons->mergeButton = nullptr;
+             e.buttons->Assign(UpgradeKinds::Speed(), nullptr);
+             e.buttons->Assign(UpgradeKinds::Merge(), nullptr);
          });
      },
-     {"ButtonsManager: speedButton is not assigned.",
-      "ButtonsManager: mergeButton is not assigned."},
+     // In the order of the upgrade table.
+     {"ButtonsManager: mergeButton is not assigned.",
+      "ButtonsManager: speedButton is not assigned."},
      [](WiringTest& t) {
          t.Frames(1);
          IncomeButton& income = *t.economy.income;

@@ -219,7 +219,7 @@ TEST_F(ToolTest, ClearErrors) {
         {{"--product", (folder / "none.json").string(), "dump"}, 1, "none.json: cannot read"},
         {{"--product", (folder / "bad.json").string(), "dump"},
          1,
-         "bad.json: missing field vaultkeep.key2"},
+         "bad.json: field \"vaultkeep.key2\" is missing"},
         {{"delete", "absent"}, 1, "no value is stored under \"absent\""},
         {{"records", "--import", (folder / "records.json").string()},
          1,
@@ -232,7 +232,7 @@ TEST_F(ToolTest, ClearErrors) {
         {{"--product", (folder / "huge.json").string(), "dump"}, 1, "huge.json: not valid JSON"},
         {{"--product", (folder / "range.json").string(), "dump"},
          1,
-         "range.json: field vaultkeep.key2 is out of the 32-bit range"},
+         "range.json: field \"vaultkeep.key2\" must fit in 32 bits"},
         {{"--product", folder.string(), "dump"}, 1, ": cannot read the file"},
         {{"--product", (folder / "extra.json").string(), "dump"},
          1,
@@ -474,8 +474,9 @@ TEST_F(ToolTest, ProductFileIsFoundInTheRepositoryByDefault) {
     std::ofstream(folder / "config" / "product.json") << R"({"vaultkeep":{"key1":"x","key2":2}})";
     Result local = Run({"get", "int", "k"}, false);
     EXPECT_EQ(local.code, 1);
-    EXPECT_NE(local.err.find("config/product.json: field vaultkeep.key1 must be an integer"),
-              std::string::npos)
+    EXPECT_NE(
+        local.err.find("config/product.json: field \"vaultkeep.key1\" must be a whole number"),
+        std::string::npos)
         << local.err;
 }
 

@@ -1,28 +1,15 @@
 #include "app/config/ConfigFile.h"
 
-#include <cmath>
-#include <fstream>
-#include <iterator>
-#include <limits>
-
-#include "engine/JsonInput.h"
 #include "engine/KnownFields.h"
 
 namespace app {
 
 ConfigFile ConfigFile::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in)
-        throw ConfigError(file.string() + ": cannot read the file");
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    try {
-        auto json = engine::JsonInput::Parse(text);
-        if (!json.is_object())
-            throw ConfigError(file.string() + ": must hold a JSON object");
-        return ConfigFile(std::move(json), file.string());
-    } catch (const nlohmann::json::exception& e) {  // a number beyond a double is out_of_range
-        throw ConfigError(file.string() + ": not valid JSON (" + e.what() + ")");
-    }
+    return ConfigFile(engine::LoadConfigJson(file), file.string());
+}
+
+engine::ConfigSection ConfigFile::Root() const {
+    return engine::ConfigSection(root, source);
 }
 
 const nlohmann::json* ConfigFile::Find(const std::string& path) const {
@@ -42,8 +29,19 @@ const nlohmann::json* ConfigFile::Find(const std::string& path) const {
     return node->is_null() ? nullptr : node;
 }
 
+template <class T, class... Extra>
+T ConfigFile::ReadAt(const std::string& path, T value, Extra... extra) const {
+    const size_t dot = path.rfind('.');
+    const std::string parent = dot == std::string::npos ? "" : path.substr(0, dot);
+    const std::string key = dot == std::string::npos ? path : path.substr(dot + 1);
+    const nlohmann::json* node = parent.empty() ? &root : Find(parent);
+    if (node && node->is_object())
+        engine::ConfigSection(*node, source, parent).Read(key, value, extra...);
+    return value;
+}
+
 void ConfigFile::Fail(const std::string& path, const std::string& what) const {
-    throw ConfigError(source + ": field \"" + path + "\" " + what);
+    engine::FailField(source, path, what);
 }
 
 void ConfigFile::OnlyFields(const std::string& path,
@@ -64,29 +62,18 @@ const nlohmann::json& ConfigFile::Require(const std::string& path) const {
 }
 
 std::string ConfigFile::RequireString(const std::string& path) const {
-    const auto& node = Require(path);
-    if (!node.is_string())
-        Fail(path, "must be a text");
-    return node.get<std::string>();
+    Require(path);
+    return ReadAt<std::string>(path, {});
 }
 
-int32_t ConfigFile::RequireInt(const std::string& path) const {
-    const auto& node = Require(path);
-    if (!node.is_number_integer())
-        Fail(path, "must be a whole number");
-    if (node.is_number_unsigned() && node.get<uint64_t>() > uint64_t(INT64_MAX))
-        Fail(path, "must fit in 32 bits");
-    const auto v = node.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        Fail(path, "must fit in 32 bits");
-    return static_cast<int32_t>(v);
+int32_t ConfigFile::RequireInt(const std::string& path, engine::Bounds bounds) const {
+    Require(path);
+    return ReadAt<int32_t>(path, 0, bounds);
 }
 
-double ConfigFile::RequireNumber(const std::string& path) const {
-    const auto& node = Require(path);
-    if (!node.is_number())
-        Fail(path, "must be a number");
-    return node.get<double>();
+double ConfigFile::RequireNumber(const std::string& path, engine::Bounds bounds) const {
+    Require(path);
+    return ReadAt<double>(path, 0, bounds);
 }
 
 const nlohmann::json& ConfigFile::RequireObject(const std::string& path) const {
@@ -104,21 +91,16 @@ const nlohmann::json& ConfigFile::RequireArray(const std::string& path) const {
 }
 
 std::string ConfigFile::String(const std::string& path, const std::string& def) const {
-    return Has(path) ? RequireString(path) : def;
+    return ReadAt(path, def);
 }
-int32_t ConfigFile::Int(const std::string& path, int32_t def) const {
-    return Has(path) ? RequireInt(path) : def;
+int32_t ConfigFile::Int(const std::string& path, int32_t def, engine::Bounds bounds) const {
+    return ReadAt(path, def, bounds);
 }
-double ConfigFile::Number(const std::string& path, double def) const {
-    return Has(path) ? RequireNumber(path) : def;
+double ConfigFile::Number(const std::string& path, double def, engine::Bounds bounds) const {
+    return ReadAt(path, def, bounds);
 }
 bool ConfigFile::Flag(const std::string& path, bool def) const {
-    if (!Has(path))
-        return def;
-    const auto& node = Require(path);
-    if (!node.is_boolean())
-        Fail(path, "must be true or false");
-    return node.get<bool>();
+    return ReadAt(path, def);
 }
 
 }  // namespace app

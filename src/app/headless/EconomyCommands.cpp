@@ -1,4 +1,7 @@
 #include "app/headless/EconomyCommands.h"
+
+#include <map>
+
 #include "app/headless/StateJson.h"
 
 #include "app/headless/HeadlessRunner.h"
@@ -7,7 +10,8 @@
 #include "engine/Input.h"
 #include "engine/UI.h"
 #include "game/bank/Bank.h"
-#include "game/buttons/Upgrades.h"
+#include "game/buttons/UpgradeButton.h"
+#include "game/buttons/UpgradeKinds.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/load_scene/FakeLoadingText.h"
 #include "game/load_scene/LoadScene.h"
@@ -39,14 +43,23 @@ Json PrinterState(const game::PrinterManager& p) {
     return j;
 }
 
-Json ButtonState(const game::UpgradeButton& b, bool hasInfo, bool hasMax) {
+Json ButtonState(const game::UpgradeButton& b) {
     Json j;
     j["price"] = ShortestFloat(b.price);
     j["priceText"] = TextOf(b.priceText);
-    j["infoText"] = hasInfo ? TextOf(b.infoText) : Json();
+    j["infoText"] = b.HasInformation() ? TextOf(b.infoText) : Json();
     j["interactable"] = b.button && b.button->interactable;
-    j["isMax"] = hasMax && b.isMax;
+    j["isMax"] = b.HasMaxState() && b.isMax;
     return j;
+}
+
+// The first button of each kind, awake or not.
+std::map<const game::UpgradeKind*, const game::UpgradeButton*> UpgradeButtons(GameApp& app) {
+    std::map<const game::UpgradeKind*, const game::UpgradeButton*> found;
+    for (auto* object : app.world().Objects())
+        if (const auto* b = object->GetComponent<game::UpgradeButton>())
+            found.emplace(&b->kind(), b);
+    return found;
 }
 
 void ReportEconomy(Json& state, GameApp& app) {
@@ -70,16 +83,10 @@ void ReportEconomy(Json& state, GameApp& app) {
         state["camera"] = camera;
     }
     Json buttons = Json::object();
-    if (auto* b = Find<game::AddPrinterButton>(app))
-        buttons["add_printer"] = ButtonState(*b, true, true);
-    if (auto* b = Find<game::MergeButton>(app))
-        buttons["merge"] = ButtonState(*b, false, true);
-    if (auto* b = Find<game::SpeedButton>(app))
-        buttons["speed"] = ButtonState(*b, true, true);
-    if (auto* b = Find<game::BillUpgrade>(app))
-        buttons["bill"] = ButtonState(*b, true, true);
-    if (auto* b = Find<game::IncomeButton>(app))
-        buttons["income"] = ButtonState(*b, true, false);
+    const auto sold = UpgradeButtons(app);
+    for (const auto* kind : game::UpgradeKinds::Shown())
+        if (const auto it = sold.find(kind); it != sold.end())
+            buttons[kind->pressName] = ButtonState(*it->second);
     if (!buttons.empty())
         state["buttons"] = std::move(buttons);
 }

@@ -4,7 +4,7 @@
 #include <map>
 #include <string_view>
 
-#include "engine/KnownFields.h"
+#include "engine/ConfigFields.h"
 
 namespace app {
 
@@ -19,13 +19,10 @@ constexpr const char* ADS = "ads";
 class Section {
   public:
     Section(const ConfigFile& file, const nlohmann::json& node, std::string path)
-        : file(file), node(node), path(std::move(path)) {
-        if (!node.is_object())
-            file.Fail(this->path, "must be an object");
-    }
+        : file(file), node(node), fields(node, file.name(), std::move(path)) {}
 
-    std::string Path(const std::string& key) const { return path + "." + key; }
-    bool Has(const std::string& key) const { return node.contains(key) && !node[key].is_null(); }
+    std::string Path(const std::string& key) const { return fields.PathOf(key); }
+    bool Has(const std::string& key) const { return fields.Has(key); }
     const nlohmann::json& Get(const std::string& key) const { return node[key]; }
     // The member as a section of its own; an absent one reads as empty.
     Section Child(const std::string& key) const {
@@ -33,43 +30,28 @@ class Section {
         return Section(file, Has(key) ? Get(key) : empty, Path(key));
     }
     int32_t Int(const std::string& key, int32_t def, int32_t min) const {
-        if (!Has(key))
-            return def;
-        const auto& value = node[key];
-        if (!value.is_number_integer())
-            file.Fail(Path(key), "must be a whole number");
-        // A huge unsigned number would read as a negative one.
-        const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX;
-        const auto v = value.get<int64_t>();
-        if (huge || v < min || v > INT32_MAX)
-            file.Fail(Path(key), "must be a whole number from " + std::to_string(min));
-        return static_cast<int32_t>(v);
+        fields.Read(key, def, min == INT32_MIN ? engine::Bounds{} : engine::Bounds::AtLeast(min));
+        return def;
     }
     bool Flag(const std::string& key, bool def) const {
-        if (!Has(key))
-            return def;
-        if (!node[key].is_boolean())
-            file.Fail(Path(key), "must be true or false");
-        return node[key].get<bool>();
+        fields.Read(key, def);
+        return def;
     }
-    std::string String(const std::string& key, const std::string& def) const {
-        if (!Has(key))
-            return def;
-        if (!node[key].is_string())
-            file.Fail(Path(key), "must be a text");
-        return node[key].get<std::string>();
+    std::string String(const std::string& key, std::string def) const {
+        fields.Read(key, def);
+        return def;
     }
     [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
-        file.Fail(Path(key), what);
+        fields.Fail(key, what);
     }
     void OnlyFields(std::initializer_list<std::string_view> known) const {
-        engine::CheckKnownFields(node, file.name(), path, known);
+        fields.OnlyFields(known);
     }
 
   private:
     const ConfigFile& file;
     const nlohmann::json& node;
-    std::string path;
+    engine::ConfigSection fields;
 };
 
 using NamedParameters = std::map<std::string, std::shared_ptr<AdParameter>>;

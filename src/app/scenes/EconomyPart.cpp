@@ -11,6 +11,7 @@
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
+#include "game/buttons/UpgradeKinds.h"
 #include "game/buttons/Upgrades.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/printer/ConveyorBelt.h"
@@ -192,24 +193,25 @@ game::Bank* BuildBank(World& world, const game::EconomyTuning& economy) {
     return bank;
 }
 
-// One button of the bottom bar: its object carries the press name, the background, the
-// Button and the upgrade; price, information and the max marker are children.
-template <class T>
-T* BuildUpgradeButton(World& world, const char* pressName, const char* title, int column,
-                      bool hasInfo, bool hasFull) {
-    constexpr float WIDTH = 200, HEIGHT = 250, GAP = 10;
-    const float x = (column - 2) * (WIDTH + GAP);
-    auto* object = engine::CreateUiObject(world, pressName, nullptr, {0.5f, 0},
-                                          {x, 30 + HEIGHT / 2}, {WIDTH, HEIGHT});
+// One button of the bottom bar, at `column` of `columns`: its object carries the press name,
+// the background, the Button and the upgrade; price, information and the max marker are
+// children. The bar keeps its width whatever the number of buttons.
+game::UpgradeButton* BuildUpgradeButton(World& world, const game::UpgradeKind& kind, int column,
+                                        int columns) {
+    constexpr float BAR = 1040, HEIGHT = 250, GAP = 10;
+    const float width = (BAR - (columns - 1) * GAP) / columns;
+    const float x = (column - (columns - 1) / 2.0f) * (width + GAP);
+    auto* object = engine::CreateUiObject(world, kind.pressName, nullptr, {0.5f, 0},
+                                          {x, 30 + HEIGHT / 2}, {width, HEIGHT});
     object->AddComponent<engine::Image>()->color = BUTTON;
-    auto* upgrade = object->AddComponent<T>();
+    game::UpgradeButton* upgrade = kind.addTo(*object);
     upgrade->button = object->AddComponent<engine::Button>();
     Transform* root = object->transform();
-    Label(world, "title", root, {0, 85}, {WIDTH, 50}, 34, title);
-    if (hasInfo)
-        upgrade->infoText = Label(world, "info", root, {0, 20}, {WIDTH, 60}, 44);
-    upgrade->priceText = Label(world, "price", root, {0, -75}, {WIDTH, 60}, 46);
-    if (hasFull) {
+    Label(world, "title", root, {0, 85}, {width, 50}, 34, kind.title);
+    if (upgrade->HasInformation())
+        upgrade->infoText = Label(world, "info", root, {0, 20}, {width, 60}, 44);
+    upgrade->priceText = Label(world, "price", root, {0, -75}, {width, 60}, 46);
+    if (upgrade->HasMaxState()) {
         GameObject* full =
             engine::CreateUiObject(world, "full", root, {0.5f, 0.5f}, {0, 105}, {120, 40});
         auto* badge = full->AddComponent<engine::Image>();
@@ -276,39 +278,29 @@ void BuildEconomy(World& world, const SceneContext& context) {
 
     game::VibrationManager* gate = BuildVibrationButton(world);
 
-    auto* add =
-        BuildUpgradeButton<game::AddPrinterButton>(world, "add_printer", "PRINTER", 0, true, true);
-    auto* merge = BuildUpgradeButton<game::MergeButton>(world, "merge", "MERGE", 1, false, true);
-    auto* speed = BuildUpgradeButton<game::SpeedButton>(world, "speed", "SPEED", 2, true, true);
-    auto* bill = BuildUpgradeButton<game::BillUpgrade>(world, "bill", "BILL", 3, true, true);
-    auto* income =
-        BuildUpgradeButton<game::IncomeButton>(world, "income", "INCOME", 4, true, false);
+    const auto& kinds = game::UpgradeKinds::Shown();
+    std::vector<game::UpgradeButton*> sold;
+    for (size_t column = 0; column < kinds.size(); ++column)
+        sold.push_back(BuildUpgradeButton(world, *kinds[column], static_cast<int>(column),
+                                          static_cast<int>(kinds.size())));
 
     auto* buttons = world.CreateObject("ButtonsManager")->AddComponent<game::ButtonsManager>();
-    buttons->addPrinterButton = add;
-    buttons->mergeButton = merge;
-    buttons->speedButton = speed;
-    buttons->billUpgrade = bill;
-    buttons->incomeButton = income;
     bank->buttonsManager = buttons;
-
-    const std::pair<game::UpgradeButton*, const game::UpgradeTuning*> tuned[] = {
-        {add, &economy.addPrinter},
-        {merge, &economy.merge},
-        {speed, &economy.speed},
-        {bill, &economy.bill},
-        {income, &economy.income}};
-    for (auto [b, tuning] : tuned) {
-        b->price = tuning->startPrice;
-        b->priceSteps = tuning->priceSteps;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        game::UpgradeButton* b = sold[i];
+        const game::UpgradeTuning& tuning = economy.Upgrade(*kinds[i]);
+        b->price = tuning.startPrice;
+        b->priceSteps = tuning.priceSteps;
         b->bank = bank;
         b->buttonsManager = buttons;
         b->vibrationManager = gate;
         b->tapMoney = tap;
+        if (auto* onRow = dynamic_cast<game::PrinterRowButton*>(b))
+            onRow->printersManager = row;
+        if (auto* perPrinter = dynamic_cast<game::PrinterRowUpgrade*>(b))
+            perPrinter->printerManagers = printers;
+        buttons->Assign(*kinds[i], b);
     }
-    add->printersManager = merge->printersManager = speed->printersManager = bill->printersManager =
-        row;
-    speed->printerManagers = bill->printerManagers = printers;
 
     BuildFingerGuide(world);
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
-#include "engine/KnownFields.h"
+#include "engine/ConfigFields.h"
 
 namespace app {
 
@@ -23,36 +24,26 @@ constexpr float SAFE_LEFT = 0.08f, SAFE_RIGHT = 0.92f, SAFE_BOTTOM = 0.24f, SAFE
 constexpr float PRINTER_HALF_WIDTH = 0.9f, PRINTER_FRONT = -1.9f, PRINTER_BACK = 1.2f,
                 PRINTER_HEIGHT = 2.7f;
 
-std::string Field(const std::string& name) {
-    return std::string(SECTION) + "." + name;
+constexpr double MAX_COORDINATE = 1e15;
+
+constexpr const char* NOT_A_POINT = "must be a list of three numbers [x, y, z]";
+
+// The point [x, y, z] that `node` holds, if it holds one.
+std::optional<engine::Vector3> AsPoint(const nlohmann::json& node) {
+    auto number = [](const nlohmann::json& v) {
+        return v.is_number() && std::abs(v.get<double>()) <= MAX_COORDINATE;
+    };
+    if (!node.is_array() || node.size() != 3 || !number(node[0]) || !number(node[1]) ||
+        !number(node[2]))
+        return std::nullopt;
+    return engine::Vector3{node[0].get<float>(), node[1].get<float>(), node[2].get<float>()};
 }
 
-float ReadNumber(const ConfigFile& scene, const std::string& path, float def) {
-    const double v = scene.Number(path, def);
-    if (!std::isfinite(v) || std::abs(v) > 1e15)
-        scene.Fail(path, "must be a finite number");
-    return static_cast<float>(v);
-}
-
-engine::Vector3 ReadVector(const ConfigFile& scene, const std::string& path,
-                           const nlohmann::json& node) {
-    if (!node.is_array() || node.size() != 3)
-        scene.Fail(path, "must be a list of three numbers [x, y, z]");
-    float v[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!node[i].is_number() || !std::isfinite(node[i].get<double>()))
-            scene.Fail(path, "must be a list of three numbers [x, y, z]");
-        v[i] = node[i].get<float>();
-    }
-    return {v[0], v[1], v[2]};
-}
-
-const nlohmann::json& ReadList(const ConfigFile& scene, const std::string& path, size_t size) {
-    const auto& list = scene.RequireArray(path);
-    if (list.size() != size)
-        scene.Fail(path, "must hold exactly " + std::to_string(size) + " entries, not " +
-                             std::to_string(list.size()));
-    return list;
+engine::Vector3 ReadPoint(const engine::ConfigSection& owner, const char* key) {
+    const auto point = AsPoint(owner.Require(key));
+    if (!point)
+        owner.Fail(key, NOT_A_POINT);
+    return *point;
 }
 
 }  // namespace
@@ -109,44 +100,45 @@ EconomySceneConfig::FramingViews(const EconomySceneConfig& layout) {
 
 EconomySceneConfig EconomySceneConfig::Read(const ConfigFile& scene) {
     EconomySceneConfig c;
-    if (scene.Has(SECTION))
-        scene.RequireObject(SECTION);
-    c.slots = scene.Int(Field("slots"), c.slots);
-    if (c.slots < 1 || c.slots > MAX_SLOTS)
-        scene.Fail(Field("slots"), "must be 1 to " + std::to_string(MAX_SLOTS));
+    const auto economy = scene.Root().Section(SECTION);
+    if (!economy) {
+        c.cameras = FramingViews(c);
+        return c;
+    }
+    economy->Read("slots", c.slots, engine::Bounds::From(1, MAX_SLOTS));
     // Tuning numbers live in the economy file; one left here would silently do nothing.
     for (const char* moved : {"startingMoney", "printInterval"})
-        if (scene.Has(Field(moved)))
-            scene.Fail(Field(moved),
-                       std::string("belongs in the economy file (config/economy.json, "
-                                   "field \"") +
-                           moved + "\")");
-    scene.OnlyFields(SECTION, {"slots", "layout", "noteAnchors", "cameras"});
-    if (scene.Has(Field("layout")))
-        scene.RequireObject(Field("layout"));
-    scene.OnlyFields(Field("layout"), {"columns", "columnSpacing", "rowSpacing"});
-    c.columns = scene.Int(Field("layout.columns"), c.columns);
-    if (c.columns < 1)
-        scene.Fail(Field("layout.columns"), "must be at least 1");
-    c.columnSpacing = ReadNumber(scene, Field("layout.columnSpacing"), c.columnSpacing);
-    c.rowSpacing = ReadNumber(scene, Field("layout.rowSpacing"), c.rowSpacing);
-    if (scene.Has(Field("noteAnchors"))) {
-        const auto& list = ReadList(scene, Field("noteAnchors"), NOTE_ANCHORS);
-        for (int i = 0; i < NOTE_ANCHORS; ++i)
-            c.noteAnchors[i] =
-                ReadVector(scene, Field("noteAnchors") + "[" + std::to_string(i) + "]", list[i]);
+        if (economy->Has(moved))
+            economy->Fail(moved, std::string("belongs in the economy file (config/economy.json, "
+                                             "field \"") +
+                                     moved + "\")");
+    economy->OnlyFields({"slots", "layout", "noteAnchors", "cameras"});
+    if (const auto layout = economy->Section("layout")) {
+        layout->OnlyFields({"columns", "columnSpacing", "rowSpacing"});
+        layout->Read("columns", c.columns, engine::Bounds::AtLeast(1));
+        layout->Read("columnSpacing", c.columnSpacing);
+        layout->Read("rowSpacing", c.rowSpacing);
+    }
+    if (const auto anchors = economy->List("noteAnchors")) {
+        anchors->RequireSize(NOTE_ANCHORS);
+        for (int i = 0; i < NOTE_ANCHORS; ++i) {
+            const auto point = AsPoint((*anchors)[i]);
+            if (!point)
+                anchors->Fail(i, NOT_A_POINT);
+            c.noteAnchors[i] = *point;
+        }
     }
     c.cameras = FramingViews(c);
-    if (scene.Has(Field("cameras"))) {
-        const auto& list = ReadList(scene, Field("cameras"), CAMERA_VIEWS);
+    if (const auto cameras = economy->List("cameras")) {
+        cameras->RequireSize(CAMERA_VIEWS);
         for (int i = 0; i < CAMERA_VIEWS; ++i) {
-            const std::string path = Field("cameras") + "[" + std::to_string(i) + "]";
-            if (!list[i].is_object() || !list[i].contains("position"))
-                scene.Fail(path, "must be an object with \"position\" and \"rotation\"");
-            engine::CheckKnownFields(list[i], scene.name(), path, {"position", "rotation"});
-            c.cameras[i].position = ReadVector(scene, path + ".position", list[i]["position"]);
-            if (list[i].contains("rotation"))
-                c.cameras[i].rotation = ReadVector(scene, path + ".rotation", list[i]["rotation"]);
+            if (!(*cameras)[i].is_object() || !(*cameras)[i].contains("position"))
+                cameras->Fail(i, "must be an object with \"position\" and \"rotation\"");
+            const engine::ConfigSection view = cameras->Section(i);
+            view.OnlyFields({"position", "rotation"});
+            c.cameras[i].position = ReadPoint(view, "position");
+            if (view.Has("rotation"))
+                c.cameras[i].rotation = ReadPoint(view, "rotation");
         }
     }
     return c;

@@ -1,6 +1,7 @@
 #include "app/scenes/SceneParts.h"
 #include "app/scenes/SdkSceneConfig.h"
 #include "engine/Application.h"
+#include "engine/KnownFields.h"
 #include "sdk/ads/AdImpressionIntervalsManager.h"
 #include "sdk/attribution/BrevaltAttributionEventTokens.h"
 #include "sdk/attribution/BrevaltAttributionEvents.h"
@@ -25,9 +26,9 @@ void LoadEventTokens(const ConfigFile& product) {
             product.Fail(path, "must be six lowercase letters or digits");
         BrevaltAttributionEventTokens::Set(name, std::move(token));
     }
-    for (const auto& [name, value] : section.items())
-        if (!BrevaltAttributionEventTokens::Get(name))
-            product.Fail(std::string(TOKENS_SECTION) + "." + name, "is no event token name");
+    const auto& names = BrevaltAttributionEventTokens::FieldNames();
+    engine::CheckKnownFields(section, product.name(), TOKENS_SECTION,
+                             std::vector<std::string_view>(names.begin(), names.end()));
 }
 
 }  // namespace

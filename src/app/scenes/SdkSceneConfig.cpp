@@ -1,7 +1,5 @@
 #include "app/scenes/SdkSceneConfig.h"
 
-#include <limits>
-
 namespace app {
 
 namespace {
@@ -12,12 +10,7 @@ void RequireSectionIfPresent(const ConfigFile& scene, const char* path) {
 }
 
 float Seconds(const ConfigFile& scene, const std::string& path, float def) {
-    const double value = scene.Number(path, def);
-    if (value < 0)
-        scene.Fail(path, "must not be negative");
-    if (value > std::numeric_limits<float>::max())
-        scene.Fail(path, "is too large");
-    return static_cast<float>(value);
+    return static_cast<float>(scene.Number(path, def, engine::Bounds::AtLeast(0)));
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ Enum Choice(const ConfigFile& file, const std::string& path, const std::string& 
     const std::string value = file.String(path, def);
     if (auto it = names.find(value); it != names.end())
         return it->second;
-    std::string allowed;
+    std::vector<std::string_view> allowed;
     for (auto& [name, e] : names)
-        allowed += (allowed.empty() ? "" : ", ") + name;
-    file.Fail(path, "must be one of " + allowed);
+        allowed.push_back(name);
+    file.Fail(path, "must be " + engine::OneOf(allowed));
 }
 
 // Account configuration of the outside services, read as a whole so that a bad field is

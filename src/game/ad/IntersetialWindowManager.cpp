@@ -32,7 +32,7 @@ void IntersetialWindowManager::Start() {
 }
 
 engine::Routine IntersetialWindowManager::FirstOffer() {
-    co_await engine::WaitForSecondsRealtime(tuning.firstOfferDelay);
+    co_await engine::WaitForSecondsRealtime(tuning.firstOfferAfter);
     if (doubleIncome->isDouble) {
         StartAgainCounter();
         co_return;
@@ -52,7 +52,7 @@ void IntersetialWindowManager::StartAgainCounter() {
 }
 
 engine::Routine IntersetialWindowManager::RepeatCounter() {
-    co_await engine::WaitForSecondsRealtime(tuning.repeatDelay);
+    co_await engine::WaitForSecondsRealtime(tuning.repeatAfter);
     repeatCounter = 0;
     if (doubleIncome->isDouble || doubleIncome->isClick) {
         StartAgainCounter();

@@ -19,8 +19,8 @@ class Bank;
 class DoubleIncomeButton;
 class LevelManager;
 
-// The reward window: `firstOfferDelay` (real time) after the scene starts, and
-// `repeatDelay` after each dismissal, it offers `rewardPerLevel` x the current level (as
+// The reward window: `firstOfferAfter` (real time) after the scene starts, and
+// `repeatAfter` after each dismissal, it offers `rewardPerLevel` x the current level (as
 // shipped 25 s, 150 s and 2500), paid when the player watches a rewarded ad. While it is
 // open the level countdown stands still. It is never offered while the double-income boost
 // runs or a boost request is pending: a pending request at the first offer ends all offers

@@ -83,10 +83,6 @@ void Bank::SaveAndUpdate() {
     buttonsManager->CheckButtons();
 }
 
-float Bank::IncomeStep(float current) {
-    return EconomyTuning::Shipped().incomeSteps.StepBelow(current);
-}
-
 void Bank::UpgradeIncome() {
     if (!wired)
         return;

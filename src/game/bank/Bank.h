@@ -46,8 +46,6 @@ class Bank : public engine::Component {
     // Raises income by its step; refreshes neither the balance text nor the buttons.
     void UpgradeIncome();
 
-    // The step of the shipped income table.
-    static float IncomeStep(float income);
     static std::string FormatMoney(float value);
 
     void Awake() override;

@@ -1,31 +1,35 @@
 #include "game/buttons/ButtonsManager.h"
 
 #include "engine/WiringCheck.h"
-#include "game/buttons/Upgrades.h"
+#include "game/buttons/UpgradeButton.h"
+#include "game/buttons/UpgradeKinds.h"
 
 namespace game {
 
-namespace {
-constexpr const char* OWNER = "ButtonsManager";
+void ButtonsManager::Assign(const UpgradeKind& kind, UpgradeButton* button) {
+    buttons[&kind] = button;
+}
+
+UpgradeButton* ButtonsManager::ButtonOf(const UpgradeKind& kind) const {
+    const auto it = buttons.find(&kind);
+    return it == buttons.end() ? nullptr : it->second;
 }
 
 void ButtonsManager::Awake() {
-    // Every button is checked, so that each missing one is named.
-    bool complete = ENGINE_REQUIRE_WIRED(OWNER, addPrinterButton);
-    complete = ENGINE_REQUIRE_WIRED(OWNER, speedButton) && complete;
-    complete = ENGINE_REQUIRE_WIRED(OWNER, billUpgrade) && complete;
-    complete = ENGINE_REQUIRE_WIRED(OWNER, incomeButton) && complete;
-    wired = ENGINE_REQUIRE_WIRED(OWNER, mergeButton) && complete;
+    // Every kind is checked, so that each missing button is named.
+    wired = true;
+    for (const auto* kind : UpgradeKinds::Shown())
+        wired =
+            engine::RequireWired(ButtonOf(*kind) != nullptr, "ButtonsManager", kind->reference) &&
+            wired;
 }
 
 void ButtonsManager::CheckButtons() {
     if (!wired)
         return;  // reported when the manager woke
-    mergeButton->SetButton();
-    speedButton->SetButton();
-    billUpgrade->SetButton();
-    incomeButton->SetButton();
-    addPrinterButton->SetButton();
+    for (const auto* kind : UpgradeKinds::RefreshOrder())
+        if (auto* button = ButtonOf(*kind))  // a kind registered after the manager woke
+            button->SetButton();
 }
 
 }  // namespace game

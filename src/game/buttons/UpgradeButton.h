@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Subscription.h"
 #include "game/EconomyTuning.h"
+#include "game/buttons/UpgradeKinds.h"
 
 namespace engine {
 class Button;
@@ -19,16 +20,15 @@ class ButtonsManager;
 class TapMoney;
 class VibrationManager;
 
-// What the five upgrade buttons share. A button sells one upgrade at `price`, saved under
-// its own key; every purchase raises the price by a step chosen from the old price. A
-// refresh shows the price as money text and the information text and enables the button
-// while the upgrade is affordable and still has an effect. Buttons with a max state show
-// `full` and "MAX" and stay disabled for the rest of the scene once their max condition
-// holds at scene start or after a purchase. Holding the button down blocks play-field
-// taps. The button's events are subscribed when it wakes; the `button` lives on this
-// component's object. A button woken without one of its references (`full` only where there is
-// a max state, `infoText` only where there is information to show) names each missing one and
-// never refreshes or sells.
+// What the upgrade buttons share. A button sells one upgrade of its kind at `price`, saved
+// under the kind's price key; every purchase raises the price by a step chosen from the old price.
+// A refresh shows the price as money text and the information text and enables the button while the
+// upgrade is affordable and still has an effect. Buttons with a max state show `full` and "MAX" and
+// stay disabled for the rest of the scene once their max condition holds at scene start or after a
+// purchase. Holding the button down blocks play-field taps. The button's events are subscribed when
+// it wakes; the `button` lives on this component's object. A button woken without one of its
+// references (`full` only where there is a max state, `infoText` only where there is information to
+// show) names each missing one and never refreshes or sells.
 class UpgradeButton : public engine::Component {
   public:
     Bank* bank = nullptr;
@@ -51,26 +51,32 @@ class UpgradeButton : public engine::Component {
     void Awake() override;
     void Start() override;
 
-    virtual const char* PriceKey() const = 0;
+    const UpgradeKind& kind() const { return upgradeKind; }
+    const char* PriceKey() const { return upgradeKind.priceKey.c_str(); }
+    bool HasInformation() const { return upgradeKind.info != UpgradeInfo::None; }
+    virtual bool HasMaxState() const { return true; }
 
   protected:
-    // `owner` names the button in its wiring errors.
-    UpgradeButton(const UpgradeTuning& tuning, const char* owner)
-        : price(tuning.startPrice), priceSteps(tuning.priceSteps), owner(owner) {}
+    // `owner` names the button in its wiring errors. The price starts at the kind's shipped
+    // tuning until the scene hands the configured one.
+    UpgradeButton(const UpgradeKind& kind, const char* owner)
+        : price(kind.shipped.startPrice),
+          priceSteps(kind.shipped.priceSteps),
+          owner(owner),
+          upgradeKind(kind) {}
 
     // Checks the references this button cannot work without, naming each missing one.
     virtual bool CheckWiring() const;
     virtual void ApplyUpgrade() = 0;
     virtual bool IsEnabled() const = 0;
-    virtual bool HasInformation() const { return true; }
     virtual std::string Information() const { return {}; }
-    virtual bool HasMaxState() const { return true; }
     virtual bool IsMaxReached() const { return false; }
 
     // The button's class name, as its wiring errors name it.
     const char* const owner;
 
   private:
+    const UpgradeKind& upgradeKind;
     engine::Subscription pointerDownListener;
     engine::Subscription pointerUpListener;
     engine::Subscription clickListener;

@@ -58,10 +58,6 @@ bool PrinterRowUpgrade::IsMaxReached() const {
     return true;
 }
 
-float AddPrinterButton::PriceStep(float price) {
-    return EconomyTuning::Shipped().addPrinter.priceSteps.StepBelow(price);
-}
-
 void AddPrinterButton::ApplyUpgrade() {
     printersManager->AddPrinter();
 }
@@ -80,10 +76,6 @@ bool AddPrinterButton::IsMaxReached() const {
     return printersManager->printersCount >= printersManager->AddLimit();
 }
 
-float MergeButton::PriceStep(float price) {
-    return EconomyTuning::Shipped().merge.priceSteps.StepBelow(price);
-}
-
 void MergeButton::ApplyUpgrade() {
     printersManager->MergePrinter();
 }
@@ -95,10 +87,6 @@ bool MergeButton::IsEnabled() const {
 bool MergeButton::IsMaxReached() const {
     return printersManager->printersCount >= printersManager->AddLimit() &&
            !printersManager->CanMerge();
-}
-
-float BillUpgrade::PriceStep(float price) {
-    return EconomyTuning::Shipped().bill.priceSteps.StepBelow(price);
 }
 
 void BillUpgrade::UpgradePrinter(PrinterManager& printer) const {
@@ -117,10 +105,6 @@ std::string BillUpgrade::FormatMean(float mean) const {
     return FormatFixed(mean, 0);
 }
 
-float SpeedButton::PriceStep(float price) {
-    return EconomyTuning::Shipped().speed.priceSteps.StepBelow(price);
-}
-
 void SpeedButton::UpgradePrinter(PrinterManager& printer) const {
     printer.UpgradeTime();
 }
@@ -135,10 +119,6 @@ float SpeedButton::Figure(const PrinterManager& printer) const {
 
 std::string SpeedButton::FormatMean(float mean) const {
     return FormatTrimmed(mean, 3);
-}
-
-float IncomeButton::PriceStep(float price) {
-    return EconomyTuning::Shipped().income.priceSteps.StepBelow(price);
 }
 
 void IncomeButton::ApplyUpgrade() {

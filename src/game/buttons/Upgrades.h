@@ -47,13 +47,7 @@ class PrinterRowUpgrade : public PrinterRowButton {
 // row is packed before it grows; at the printer limit it reaches its max state.
 class AddPrinterButton : public PrinterRowButton {
   public:
-    static constexpr const char* PRICE_KEY = "AddPrinterPrice";
-
-    AddPrinterButton()
-        : PrinterRowButton(EconomyTuning::Shipped().addPrinter, "AddPrinterButton") {}
-    const char* PriceKey() const override { return PRICE_KEY; }
-    // The step of the shipped price table.
-    static float PriceStep(float price);
+    AddPrinterButton() : PrinterRowButton(UpgradeKinds::AddPrinter(), "AddPrinterButton") {}
 
   protected:
     void ApplyUpgrade() override;
@@ -66,17 +60,11 @@ class AddPrinterButton : public PrinterRowButton {
 // changes something; it has no information text.
 class MergeButton : public PrinterRowButton {
   public:
-    static constexpr const char* PRICE_KEY = "MergePrice";
-
-    MergeButton() : PrinterRowButton(EconomyTuning::Shipped().merge, "MergeButton") {}
-    const char* PriceKey() const override { return PRICE_KEY; }
-    // The step of the shipped price table.
-    static float PriceStep(float price);
+    MergeButton() : PrinterRowButton(UpgradeKinds::Merge(), "MergeButton") {}
 
   protected:
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
-    bool HasInformation() const override { return false; }
     bool IsMaxReached() const override;
 };
 
@@ -84,12 +72,7 @@ class MergeButton : public PrinterRowButton {
 // denomination of the active printers.
 class BillUpgrade : public PrinterRowUpgrade {
   public:
-    static constexpr const char* PRICE_KEY = "BillPrice";
-
-    BillUpgrade() : PrinterRowUpgrade(EconomyTuning::Shipped().bill, "BillUpgrade") {}
-    const char* PriceKey() const override { return PRICE_KEY; }
-    // The step of the shipped price table.
-    static float PriceStep(float price);
+    BillUpgrade() : PrinterRowUpgrade(UpgradeKinds::Bill(), "BillUpgrade") {}
 
   protected:
     void UpgradePrinter(PrinterManager& printer) const override;
@@ -102,12 +85,7 @@ class BillUpgrade : public PrinterRowUpgrade {
 // mean interval of the active printers.
 class SpeedButton : public PrinterRowUpgrade {
   public:
-    static constexpr const char* PRICE_KEY = "SpeedPrice";
-
-    SpeedButton() : PrinterRowUpgrade(EconomyTuning::Shipped().speed, "SpeedButton") {}
-    const char* PriceKey() const override { return PRICE_KEY; }
-    // The step of the shipped price table.
-    static float PriceStep(float price);
+    SpeedButton() : PrinterRowUpgrade(UpgradeKinds::Speed(), "SpeedButton") {}
 
   protected:
     void UpgradePrinter(PrinterManager& printer) const override;
@@ -120,18 +98,13 @@ class SpeedButton : public PrinterRowUpgrade {
 // the factor with two decimals.
 class IncomeButton : public UpgradeButton {
   public:
-    static constexpr const char* PRICE_KEY = "IncomePrice__";
-
-    IncomeButton() : UpgradeButton(EconomyTuning::Shipped().income, "IncomeButton") {}
-    const char* PriceKey() const override { return PRICE_KEY; }
-    // The step of the shipped price table.
-    static float PriceStep(float price);
+    IncomeButton() : UpgradeButton(UpgradeKinds::Income(), "IncomeButton") {}
+    bool HasMaxState() const override { return false; }
 
   protected:
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;
-    bool HasMaxState() const override { return false; }
 };
 
 }  // namespace game

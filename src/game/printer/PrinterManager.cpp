@@ -116,10 +116,6 @@ engine::Routine PrinterManager::PrintLoop() {
     }
 }
 
-float PrinterManager::SpeedStep(float interval) {
-    return EconomyTuning::Shipped().printSpeed.StepAbove(interval);
-}
-
 void PrinterManager::UpgradeTime() {
     if (!wired)
         return;  // reported when the printer woke

@@ -68,9 +68,6 @@ class PrinterManager : public engine::Component {
     void ResetPrinter(int32_t newValue);
     void SetMaterial();
 
-    // How much one speed upgrade takes off an interval (before the floor), by the shipped
-    // table.
-    static float SpeedStep(float interval);
     std::string TimerKey() const { return id + "Timer"; }
     std::string ValueKey() const { return id + "Value"; }
 
