@@ -1,5 +1,5 @@
 // The window's sound and settings, checked without a display: the synthesised effects,
-// which effects a change in the game asks for, the player on SDL's dummy audio driver, the
+// which effects the game's announcements ask for, the player on SDL's dummy audio driver, the
 // settings file and the settings panel.
 #ifdef MINTPRESS_WINDOW
 
@@ -21,10 +21,10 @@
 #include "app/sdl/WindowPreferences.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/GameEvents.h"
 
 namespace {
 
-using app::GameSnapshot;
 using app::SoundCue;
 
 // ------------------------------------------------------------------ effects
@@ -56,107 +56,99 @@ TEST(WindowSoundTest, EveryEffectIsShortAudibleAndStartsAndEndsInSilence) {
 
 // ------------------------------------------------------------------ what asks for an effect
 
-GameSnapshot Start() {
-    GameSnapshot s;
-    s.money = 100;
-    s.printers = 2;
-    s.level = 3;
-    return s;
-}
+// A game scene's announcements, raised as its components raise them.
+struct Announcer {
+    engine::World world;
+    game::GameEvents* events = world.CreateObject("GameEvents")->AddComponent<game::GameEvents>();
+    engine::GameObject* button = world.CreateObject("merge");
 
-TEST(WindowSoundCuesTest, EachChangeInTheGameAsksForItsEffect) {
+    void Tap() { events->tapped.Invoke({1, {}}); }
+    void Stamp() { events->notePrinted.Invoke({5, 5, nullptr, {}}); }
+    void Buy(const char* upgrade) { events->purchased.Invoke({upgrade, 15, button}); }
+    void Merge() { events->merged.Invoke({4, 2, {}, {}}); }
+    void AddPrinter() { events->printerAdded.Invoke({2, 3, nullptr}); }
+};
+
+TEST(WindowSoundCuesTest, EachAnnouncementAsksForItsEffectOnce) {
     struct Case {
         const char* what;
-        void (*change)(GameSnapshot&);
+        void (*happen)(Announcer&);
         std::vector<SoundCue> expected;
     };
     const Case cases[] = {
-        {"nothing happens", [](GameSnapshot&) {}, {}},
-        {"a tap pays 1",
-         [](GameSnapshot& s) {
-             s.taps += 1;
-             s.money += 1;
+        {"nothing happens", [](Announcer&) {}, {}},
+        {"a tap", [](Announcer& a) { a.Tap(); }, {SoundCue::Tap}},
+        {"three taps in one frame",
+         [](Announcer& a) {
+             a.Tap();
+             a.Tap();
+             a.Tap();
          },
          {SoundCue::Tap}},
         {"a tap and a stamp in one frame",
-         [](GameSnapshot& s) {
-             s.taps += 1;
-             s.money += 1 + 5;
+         [](Announcer& a) {
+             a.Stamp();
+             a.Tap();
          },
          {SoundCue::Tap, SoundCue::Stamp}},
-        {"a tap during the boost pays 2",
-         [](GameSnapshot& s) {
-             s.boost = true;
-             s.tapValue = 2;
-             s.taps += 1;
-             s.money += 2;
-         },
-         {SoundCue::Tap, SoundCue::Reward}},
-        {"a stamp", [](GameSnapshot& s) { s.money += 3; }, {SoundCue::Stamp}},
-        {"float rounding is no stamp", [](GameSnapshot& s) { s.money += 0.25f; }, {}},
-        {"an upgrade is bought", [](GameSnapshot& s) { s.money -= 15; }, {SoundCue::Purchase}},
-        {"a printer is bought while a stamp pays more than its price",
-         [](GameSnapshot& s) {
-             s.printers += 1;
-             s.money += 2;
+        {"a stamp", [](Announcer& a) { a.Stamp(); }, {SoundCue::Stamp}},
+        {"an upgrade is bought", [](Announcer& a) { a.Buy("speed"); }, {SoundCue::Purchase}},
+        {"a printer is bought",
+         [](Announcer& a) {
+             a.AddPrinter();
+             a.Buy("add_printer");
          },
          {SoundCue::Purchase}},
-        {"a merge",
-         [](GameSnapshot& s) {
-             s.printers -= 1;
-             s.money -= 30;
+        {"a bought merge sounds as the merge",
+         [](Announcer& a) {
+             a.Merge();
+             a.Buy("merge");
          },
          {SoundCue::Merge}},
-        {"a level completes", [](GameSnapshot& s) { s.level += 1; }, {SoundCue::LevelUp}},
-        {"the boost starts", [](GameSnapshot& s) { s.boost = true; }, {SoundCue::Reward}},
+        {"a level completes",
+         [](Announcer& a) { a.events->levelUp.Invoke({4}); },
+         {SoundCue::LevelUp}},
+        {"the boost is paid and starts",
+         [](Announcer& a) {
+             a.events->rewardPaid.Invoke({game::RewardKind::Boost, 180});
+             a.events->boostStarted.Invoke({180});
+         },
+         {SoundCue::Reward}},
+        {"the reward window pays",
+         [](Announcer& a) {
+             a.events->rewardPaid.Invoke({game::RewardKind::Money, 7500});
+         },
+         {SoundCue::Reward}},
+        {"the boost ends", [](Announcer& a) { a.events->boostEnded.Invoke({}); }, {}},
     };
     for (const auto& c : cases) {
+        Announcer game;
         app::SoundCues cues;
-        GameSnapshot s = Start();
-        EXPECT_TRUE(cues.Next(s).empty()) << c.what << ": the first frame seen is silent";
-        c.change(s);
-        EXPECT_EQ(cues.Next(s), c.expected) << c.what;
-        EXPECT_TRUE(cues.Next(s).empty()) << c.what << ": once";
+        cues.Follow(game.world);
+        c.happen(game);
+        EXPECT_EQ(cues.Next(), c.expected) << c.what;
+        EXPECT_TRUE(cues.Next().empty()) << c.what << ": once";
     }
 }
 
-TEST(WindowSoundCuesTest, TheBoostEndingIsSilent) {
+TEST(WindowSoundCuesTest, OnlyTheSceneFollowedNowIsHeard) {
     app::SoundCues cues;
-    GameSnapshot s = Start();
-    s.boost = true;
-    cues.Next(s);
-    s.boost = false;
-    EXPECT_TRUE(cues.Next(s).empty());
-}
+    Announcer before;
+    before.Tap();
+    cues.Follow(before.world);
+    EXPECT_TRUE(cues.Next().empty()) << "what a scene did before it was seen is silent";
 
-TEST(WindowSoundCuesTest, TheRewardWindowRewardsOnlyWhenItsSumArrives) {
-    app::SoundCues cues;
-    GameSnapshot s = Start();
-    s.rewardWindowOpen = true;
-    s.rewardWindowPrice = 7500;
-    cues.Next(s);
-    GameSnapshot dismissed = s;
-    dismissed.rewardWindowOpen = false;
-    EXPECT_TRUE(cues.Next(dismissed).empty()) << "closed without the reward";
+    Announcer next;
+    before.Stamp();
+    cues.Follow(next.world);
+    before.Tap();
+    next.Buy("income");
+    EXPECT_EQ(cues.Next(), (std::vector{SoundCue::Purchase}))
+        << "the old scene's announcements, heard or not, are dropped";
 
-    cues.Next(s);
-    GameSnapshot paid = s;
-    paid.rewardWindowOpen = false;
-    paid.money += 7500 + 4;  // a note stamped in the same frame
-    EXPECT_EQ(cues.Next(paid), (std::vector{SoundCue::Reward, SoundCue::Stamp}));
-}
-
-TEST(WindowSoundCuesTest, LeavingTheGameSceneStartsAfreshWithoutEffects) {
-    app::SoundCues cues;
-    GameSnapshot s = Start();
-    cues.Next(s);
-    EXPECT_TRUE(cues.Next(std::nullopt).empty());
-    s.money = 5000;  // a save loaded with far more money, a higher level
-    s.level = 9;
-    EXPECT_TRUE(cues.Next(s).empty()) << "entering the scene is silent";
-    s.money += 1;
-    s.taps += 1;
-    EXPECT_EQ(cues.Next(s), (std::vector{SoundCue::Tap}));
+    cues.Follow(engine::World{});
+    next.Tap();
+    EXPECT_TRUE(cues.Next().empty()) << "no game scene, no effects";
 }
 
 // ------------------------------------------------------------------ the player

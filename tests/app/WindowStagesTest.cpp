@@ -1,6 +1,6 @@
 // What the player sees at each stage of play, in the window under a private X server: every
 // text fits its box (measured from what the painter laid out), the HUD's units and reasons,
-// the feedback the window derives from the game, and a screenshot of each stage under
+// the feedback the window shows for what the game announces, and a screenshot of each stage under
 // <build>/screenshots/stages.
 #ifdef MINTPRESS_WINDOW
 

@@ -10,6 +10,7 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/GameEvents.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
@@ -101,6 +102,7 @@ struct Economy {
     BillUpgrade* bill = nullptr;
     IncomeButton* income = nullptr;
     ButtonsManager* buttons = nullptr;
+    GameEvents* events = nullptr;
 };
 
 // One upgrade button: its Button, price text, information text (where it has one) and
@@ -124,8 +126,8 @@ T* BuildUpgradeButton(engine::World& world, const char* name, bool hasInfo, bool
 
 // The bank with its money text, a row of `slots` printers, the tap check with its click
 // effect, the haptic gate with its line, the five buttons and their manager, in the scene's
-// order. Without slots only the income button has something to sell: the other four start
-// in their max state, and no printer pays into the bank.
+// order, then the scene's announcements. Without slots only the income button has something
+// to sell: the other four start in their max state, and no printer pays into the bank.
 inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0,
                             float interval = 4) {
     engine::World::BuildScope scope(world);
@@ -171,6 +173,12 @@ inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0
     e.add->printersManager = e.merge->printersManager = e.speed->printersManager =
         e.bill->printersManager = e.row;
     e.speed->printerManagers = e.bill->printerManagers = e.printers;
+
+    e.events = world.CreateObject("GameEvents")->AddComponent<GameEvents>();
+    e.bank->gameEvents = e.row->gameEvents = e.events;
+    for (UpgradeButton* b :
+         std::initializer_list<UpgradeButton*>{e.add, e.merge, e.speed, e.bill, e.income})
+        b->gameEvents = e.events;
     return e;
 }
 

@@ -4,16 +4,10 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
-#include "game/ad/IntersetialWindowManager.h"
 #include "game/bank/Bank.h"
-#include "game/buttons/TapMoney.h"
-#include "game/buttons/UpgradeButton.h"
-#include "game/level/LevelManager.h"
-#include "game/printer/PrintersManager.h"
 
 namespace app {
 
@@ -70,9 +64,11 @@ bool IsNote(const engine::GameObject* object) {
 
 }  // namespace
 
+double GameFeedback::Now() const {
+    return watched ? watched->time().realtimeSinceStartup : now;
+}
+
 void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
-    if (learning)
-        return;
     seen.push_back({kind, std::move(text), at});
     while (seen.size() > KEPT_HISTORY)
         seen.pop_front();
@@ -80,52 +76,51 @@ void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
 }
 
 void GameFeedback::Float(std::string text, Vector2 at, float size) {
-    if (learning)
-        return;
-    floating.push_back({std::move(text), at, now, size});
+    floating.push_back({std::move(text), at, Now(), size});
     while (floating.size() > MOST_FLOATING)
         floating.pop_front();
 }
 
+void GameFeedback::Forget() {
+    listening.clear();
+    source = nullptr;
+    floating.clear();
+    flights.clear();
+    dropSince.clear();
+    flashSince.clear();
+    banner.clear();
+    bannerSince = -1;
+    popSince = -1;
+    tapRunSince = -1;
+}
+
+void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) {
+    Forget();
+    watched = &world;
+    source = events;
+    if (!events)
+        return;
+    listening.push_back(events->tapped.Subscribe([this](const auto& e) { OnTapped(e); }));
+    listening.push_back(events->notePrinted.Subscribe([this](const auto& e) { OnNotePrinted(e); }));
+    listening.push_back(events->purchased.Subscribe([this](const auto& e) { OnPurchased(e); }));
+    listening.push_back(events->merged.Subscribe([this](const auto& e) { OnMerged(e); }));
+    listening.push_back(events->printerAdded.Subscribe(
+        [this](const game::PrinterAdded& e) { dropSince[e.printer] = Now(); }));
+    listening.push_back(events->levelUp.Subscribe([this](const auto& e) { OnLevelUp(e); }));
+    listening.push_back(events->rewardPaid.Subscribe([this](const auto& e) { OnRewardPaid(e); }));
+}
+
 void GameFeedback::Observe(const engine::World& world) {
     now = world.time().realtimeSinceStartup;
+    auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
+    if (events != source || &world != watched)
+        Listen(world, events);
     const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
-    learning = bank != scene;
-    if (learning) {
-        // A new scene (or none): learn what it holds; none of it is news.
-        scene = bank;
-        stamped.clear();
-        tapPlays.clear();
-        prices.clear();
-        slots.clear();
-        floating.clear();
-        flights.clear();
-        dropSince.clear();
-        flashSince.clear();
-        banner.clear();
-        popSince = -1;
-        level = 0;
-        windowOpen = false;
-        if (bank) {
-            money = bank->money;
-            doubling = bank->isDouble;
-        }
-    }
-    if (!bank) {
+    doubling = bank && bank->isDouble;
+    if (!events) {
         offsets.clear();
         return;
     }
-    WatchNotes(world);
-    WatchTaps(world);
-    WatchButtons(world);
-    WatchPrinters(world);
-    WatchLevelAndRewards(world);
-    if (bank->money > money && !learning)
-        popSince = now;
-    money = bank->money;
-    doubling = bank->isDouble;
-    learning = false;
-
     while (!floating.empty() && now - floating.front().since > FLOAT_SECONDS)
         floating.pop_front();
     std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
@@ -142,141 +137,73 @@ void GameFeedback::Observe(const engine::World& world) {
     }
 }
 
-void GameFeedback::WatchNotes(const engine::World& world) {
-    const auto* bank = static_cast<const game::Bank*>(scene);
-    std::unordered_map<const engine::GameObject*, bool> now_stamped;
-    for (auto* object : world.Objects()) {
-        if (object->IsDestroyed() || !object->activeInHierarchy() || !IsNote(object))
-            continue;
-        const int face = ShownFace(object);
-        const bool isStamped = face >= 0;
-        now_stamped[object] = isStamped;
-        const auto before = stamped.find(object);
-        const bool wasStamped = before != stamped.end() && before->second;
-        if (!isStamped || wasStamped)
-            continue;
-        // The bank's own reckoning of a printed note.
-        float amount = static_cast<float>(face) * bank->income;
-        if (bank->isDouble)
-            amount *= 2;
-        const Vector3 at = object->transform()->position();
-        const auto point = ScenePainter::Project(world, at);
-        if (!point)
-            continue;
-        const std::string text = "+$" + game::Bank::FormatMoney(amount);
-        const float scale = ScenePainter::LabelScale(world, at);
-        Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
-        Emit(FeedbackKind::Stamp, text, *point);
-    }
-    stamped = std::move(now_stamped);
-}
-
-void GameFeedback::WatchTaps(const engine::World& world) {
-    const auto* bank = static_cast<const game::Bank*>(scene);
-    const auto* tap = world.FindFirstObjectByType<game::TapMoney>(true);
-    if (!tap || !tap->clickEffect)
+void GameFeedback::OnTapped(const game::Tapped& e) {
+    popSince = Now();
+    const auto point = ScenePainter::Project(*watched, e.at);
+    if (!point)
         return;
-    const auto* effect = tap->clickEffect;
-    auto& plays = tapPlays[effect];
-    if (effect->playCount != plays && !learning) {
-        const auto point =
-            ScenePainter::Project(world, effect->gameObject()->transform()->position());
-        const float paid = bank->isDouble ? 2.0f : 1.0f;
-        const std::string text = "+$" + game::Bank::FormatMoney(paid);
-        if (point) {
-            // Quick taps add up in one number instead of a pile of them.
-            const bool run = tapRunSince >= 0 && now - tapRunSince < TAP_RUN_SECONDS &&
-                             !floating.empty() && floating.back().tap;
-            tapRunTotal = run ? tapRunTotal + paid : paid;
-            if (run) {
-                floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
-            } else {
-                Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
-                if (!floating.empty())
-                    floating.back().tap = true;
-            }
-            tapRunSince = now;
-            Emit(FeedbackKind::Tap, text, *point);
-        }
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    // Quick taps add up in one number instead of a pile of them.
+    const bool run = tapRunSince >= 0 && Now() - tapRunSince < TAP_RUN_SECONDS &&
+                     !floating.empty() && floating.back().tap;
+    tapRunTotal = run ? tapRunTotal + e.amount : e.amount;
+    if (run) {
+        floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
+    } else {
+        Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
+        floating.back().tap = true;
     }
-    plays = effect->playCount;
+    tapRunSince = Now();
+    Emit(FeedbackKind::Tap, text, *point);
 }
 
-void GameFeedback::WatchButtons(const engine::World& world) {
-    for (auto* object : world.Objects()) {
-        if (object->IsDestroyed())
-            continue;
-        const auto* button = object->GetComponent<game::UpgradeButton>();
-        if (!button)
-            continue;
-        const auto before = prices.find(button);
-        if (before != prices.end() && button->price > before->second && !learning) {
-            flashSince[object] = now;
-            Emit(FeedbackKind::Purchase, object->name(), CentreOf(object));
-        }
-        prices[button] = button->price;
-    }
-}
-
-void GameFeedback::WatchPrinters(const engine::World& world) {
-    const auto* row = world.FindFirstObjectByType<game::PrintersManager>(true);
-    if (!row)
+void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
+    popSince = Now();
+    const auto point = ScenePainter::Project(*watched, e.at);
+    if (!point)
         return;
-    std::vector<SlotLook> looks(row->printers.size());
-    for (size_t i = 0; i < row->printers.size(); ++i) {
-        looks[i].active = row->IsActive(static_cast<int>(i));
-        looks[i].position = row->printers[i]->transform()->position();
-    }
-    if (!learning && slots.size() == looks.size()) {
-        std::vector<Vector3> closed, kept;
-        for (size_t i = 0; i < looks.size(); ++i) {
-            if (slots[i].active && !looks[i].active)
-                closed.push_back(slots[i].position);
-            if (!slots[i].active && looks[i].active)
-                dropSince[row->printers[i]] = now;
-            if (slots[i].active && looks[i].active)
-                kept.push_back(looks[i].position);
-        }
-        if (!closed.empty() && !kept.empty()) {
-            // the pooled notes go to the printers that hold them now
-            for (size_t k = 0; k < closed.size(); ++k)
-                flights.push_back({closed[k] + Vector3{0, 1.2f, 0},
-                                   kept[k % kept.size()] + Vector3{0, 1.2f, 0}, now});
-            const auto point = ScenePainter::Project(world, kept.front());
-            Emit(FeedbackKind::Merge, "merge",
-                 point.value_or(
-                     Vector2{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f}));
-        }
-    }
-    slots = std::move(looks);
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    const float scale = ScenePainter::LabelScale(*watched, e.at);
+    Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
+    Emit(FeedbackKind::Stamp, text, *point);
 }
 
-void GameFeedback::WatchLevelAndRewards(const engine::World& world) {
-    const auto* bank = static_cast<const game::Bank*>(scene);
-    if (const auto* levels = world.FindFirstObjectByType<game::LevelManager>(true)) {
-        const int current = levels->CurrentLevel();
-        if (level != 0 && current > level && !learning) {
-            banner = "LEVEL " + std::to_string(current);
-            bannerSince = now;
-            Emit(FeedbackKind::LevelUp, banner,
-                 {engine::Screen::width() / 2.0f, engine::Screen::height() * 0.62f});
-        }
-        level = current;
+void GameFeedback::OnPurchased(const game::Purchased& e) {
+    flashSince[e.button] = Now();
+    Emit(FeedbackKind::Purchase, e.upgrade, CentreOf(e.button));
+}
+
+void GameFeedback::OnMerged(const game::Merged& e) {
+    const Vector3 lift{0, 1.2f, 0};
+    // the pooled notes go to the printers that hold them now
+    if (!e.kept.empty())
+        for (size_t k = 0; k < e.closed.size(); ++k)
+            flights.push_back({e.closed[k] + lift, e.kept[k % e.kept.size()] + lift, Now()});
+    const auto point =
+        e.kept.empty() ? std::nullopt : ScenePainter::Project(*watched, e.kept.front());
+    Emit(FeedbackKind::Merge, "merge", point.value_or(CentreOf(nullptr)));
+}
+
+void GameFeedback::OnLevelUp(const game::LevelUp& e) {
+    banner = "LEVEL " + std::to_string(e.level);
+    bannerSince = Now();
+    Emit(FeedbackKind::LevelUp, banner,
+         {engine::Screen::width() / 2.0f, engine::Screen::height() * 0.62f});
+}
+
+void GameFeedback::OnRewardPaid(const game::RewardPaid& e) {
+    if (e.kind == game::RewardKind::Boost) {
+        const auto* boost = watched->FindFirstObjectByType<game::DoubleIncomeButton>(true);
+        Emit(FeedbackKind::Reward, "x2 INCOME", CentreOf(boost ? boost->gameObject() : nullptr));
+        return;
     }
-    if (const auto* boost = world.FindFirstObjectByType<game::DoubleIncomeButton>(true))
-        if (boost->isDouble && !doubling && !learning)
-            Emit(FeedbackKind::Reward, "x2 INCOME", CentreOf(boost->gameObject()));
-    if (const auto* window = world.FindFirstObjectByType<game::IntersetialWindowManager>(true)) {
-        const bool open = window->IsOpen();
-        if (windowOpen && !open && bank->money > money && !learning) {
-            const Vector2 at =
-                bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
-            const std::string text = "+$" + game::Bank::FormatMoney(bank->money - money);
-            Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
-            Emit(FeedbackKind::Reward, text, at);
-        }
-        windowOpen = open;
-    }
+    popSince = Now();
+    const auto* bank = watched->FindFirstObjectByType<game::Bank>(true);
+    const Vector2 at =
+        bank && bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
+    Emit(FeedbackKind::Reward, text, at);
 }
 
 float GameFeedback::MoneyTextScale() const {
@@ -315,8 +242,9 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
         }
     }
     if (doubling)
-        for (const auto& [note, isStamped] : stamped) {
-            if (!isStamped)
+        for (const auto* note : world.Objects()) {
+            if (note->IsDestroyed() || !note->activeInHierarchy() || !IsNote(note) ||
+                ShownFace(note) < 0)
                 continue;
             const auto at = ScenePainter::Project(world, note->transform()->position());
             if (!at)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,19 +9,19 @@
 #include "app/sdl/FeedbackEvent.h"
 #include "app/sdl/ScenePainter.h"
 #include "engine/Event.h"
+#include "engine/Subscription.h"
 #include "engine/World.h"
+#include "game/GameEvents.h"
 
 namespace app {
 
-// The game's feedback for the eye, found by watching the game's state once a paint (the
-// values the painters read: the bank, the printers and their notes, the tap effect, the
-// upgrade prices, the level, the boost, the reward window). It changes nothing in the
-// World, so the game's rules and timing are the same with or without it. Each change it
-// sees becomes a FeedbackEvent for its listeners and an effect it paints for a moment:
-// floating "+$N" numbers where a note is stamped and where a tap lands, a pop of the money
-// text, a flash on a bought button, pooled notes flying into the remaining printers after a
-// merge, a new printer dropping in, and a "LEVEL n" banner. The first look at a scene only
-// learns its state.
+// The game's feedback for the eye, from what the game scene announces (its GameEvents).
+// It changes nothing in the World, so the game's rules and timing are the same with or
+// without it. Each announcement becomes a FeedbackEvent for its listeners and an effect it
+// paints for a moment: floating "+$N" numbers where a note is stamped and where a tap lands,
+// a pop of the money text, a flash on a bought button, pooled notes flying into the remaining
+// printers after a merge, a new printer dropping in, and a "LEVEL n" banner. It starts
+// listening at its first look at a scene, so what the scene did before that is not news.
 class GameFeedback {
   public:
     static constexpr double FLOAT_SECONDS = 0.9;
@@ -33,12 +32,15 @@ class GameFeedback {
     static constexpr double BANNER_SECONDS = 2.0;
     static constexpr size_t MOST_FLOATING = 48;
 
-    // Raised for every feedback event, on the window's thread, while the window paints the
-    // frame the event was first seen in. A listener (sound, haptics, a test) must not change
-    // the World from here.
+    GameFeedback() = default;
+    GameFeedback(const GameFeedback&) = delete;
+    GameFeedback& operator=(const GameFeedback&) = delete;
+
+    // Raised for every feedback event, while the game raises the announcement it comes from.
+    // A listener (sound, haptics, a test) must not change the World from here.
     engine::Event<const FeedbackEvent&> onFeedback;
 
-    // Reads the game as it is now (once a paint).
+    // Follows the world's game scene and ages the effects (once a paint).
     void Observe(const engine::World& world);
 
     // For the painters, at the last observed moment.
@@ -68,37 +70,31 @@ class GameFeedback {
         engine::Vector3 from, to;
         double since;
     };
-    struct SlotLook {
-        bool active = false;
-        engine::Vector3 position;
-    };
 
+    void Listen(const engine::World& world, game::GameEvents* events);
+    void Forget();
+    double Now() const;
     void Emit(FeedbackKind kind, std::string text, engine::Vector2 at);
-    void WatchNotes(const engine::World& world);
-    void WatchTaps(const engine::World& world);
-    void WatchButtons(const engine::World& world);
-    void WatchPrinters(const engine::World& world);
-    void WatchLevelAndRewards(const engine::World& world);
     void Float(std::string text, engine::Vector2 at, float size);
+    void OnTapped(const game::Tapped& e);
+    void OnNotePrinted(const game::NotePrinted& e);
+    void OnPurchased(const game::Purchased& e);
+    void OnMerged(const game::Merged& e);
+    void OnLevelUp(const game::LevelUp& e);
+    void OnRewardPaid(const game::RewardPaid& e);
 
     std::deque<FeedbackEvent> seen;
     double now = 0;
-    bool learning = false;
 
-    const void* scene = nullptr;  // the bank of the scene last looked at
-    float money = 0;
+    const engine::World* watched = nullptr;
+    const game::GameEvents* source = nullptr;
+    std::vector<engine::Subscription> listening;
     bool doubling = false;
     double popSince = -1;
-    std::unordered_map<const engine::GameObject*, bool> stamped;  // notes
-    std::unordered_map<const void*, int> tapPlays;
     double tapRunSince = -1;
     float tapRunTotal = 0;
-    std::unordered_map<const void*, float> prices;
     std::unordered_map<const engine::GameObject*, double> flashSince;
-    std::vector<SlotLook> slots;
     std::unordered_map<const engine::GameObject*, double> dropSince;
-    int level = 0;
-    bool windowOpen = false;
     std::deque<Floating> floating;
     std::vector<Flight> flights;
     std::string banner;

@@ -1,39 +1,42 @@
 #pragma once
 
-#include <optional>
+#include <array>
 #include <vector>
 
 #include "app/sdl/SoundCue.h"
+#include "engine/Subscription.h"
 #include "engine/World.h"
+
+namespace game {
+class GameEvents;
+}
 
 namespace app {
 
-// What the sound effects are derived from: the game as a player sees it after a frame.
-struct GameSnapshot {
-    float money = 0;
-    float tapValue = 1;  // what one tap pays now
-    int taps = 0;        // taps on the play field so far (the tap effect's play count)
-    int printers = 0;
-    int level = 0;
-    bool boost = false;  // the double-income boost runs
-    bool rewardWindowOpen = false;
-    float rewardWindowPrice = 0;
-
-    // The game scene's parts as they are now; none outside the game scene.
-    static std::optional<GameSnapshot> Read(engine::World& world);
-};
-
-// Turns the change between two frames of the game into sound effects: a tap, a stamped
-// note paying out, a purchase, a merge, a level completed, a reward granted (the boost
-// starting, or the reward window's sum arriving as it closes). Each effect is asked for at
-// most once per frame. Nothing plays for the first frame seen, so entering the game scene
-// or loading a save is silent. It reads the game and changes nothing in it.
+// Turns what the game scene announces into sound effects: a tap, a stamped note paying
+// out, a purchase, a merge (which sounds as a merge, not as the purchase it also is), a
+// level completed, a reward paid (the boost, or the reward window's sum). Each effect is
+// asked for at most once per frame. It starts listening at its first look at a scene, so
+// entering the game scene or loading a save is silent. It changes nothing in the game.
 class SoundCues {
   public:
-    std::vector<SoundCue> Next(const std::optional<GameSnapshot>& now);
+    SoundCues() = default;
+    SoundCues(const SoundCues&) = delete;
+    SoundCues& operator=(const SoundCues&) = delete;
+
+    // Listens to `events` (none: nothing plays); a new scene's replace the old ones unheard.
+    void Listen(game::GameEvents* events);
+    // Listens to the world's game scene, whichever it is now.
+    void Follow(const engine::World& world);
+    // The effects asked for since the last call, each once, in the order of ALL_SOUND_CUES.
+    std::vector<SoundCue> Next();
 
   private:
-    std::optional<GameSnapshot> last;
+    void Ask(SoundCue cue) { asked[static_cast<size_t>(cue)] = true; }
+
+    const game::GameEvents* source = nullptr;
+    std::vector<engine::Subscription> listening;
+    std::array<bool, SOUND_CUE_COUNT> asked{};
 };
 
 }  // namespace app

@@ -58,8 +58,9 @@ void WindowFrontEnd::ConnectSettings() {
 }
 
 void WindowFrontEnd::AfterFrame() {
-    for (SoundCue cue : cues.Next(GameSnapshot::Read(app.world())))
+    for (SoundCue cue : cues.Next())
         soundPlayer.Play(cue);
+    cues.Follow(app.world());
 }
 
 int WindowFrontEnd::Run(std::istream* script) {
