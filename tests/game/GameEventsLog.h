@@ -24,9 +24,8 @@ class GameEventsLog {
         Keep(events.notePrinted, [](const NotePrinted& e) {
             return "note " + Num(e.denomination) + " paid " + Num(e.amount);
         });
-        Keep(events.purchased, [](const Purchased& e) {
-            return "purchased " + e.upgrade + " for " + Num(e.price);
-        });
+        Keep(events.purchased,
+             [](const Purchased& e) { return "purchased " + e.upgrade + " for " + Num(e.price); });
         Keep(events.merged, [](const Merged& e) {
             return "merged " + Num(e.printersBefore) + " into " + Num(e.printersAfter) + " (" +
                    Num(static_cast<double>(e.closed.size())) + " closed, " +

@@ -8,9 +8,10 @@
 
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/present/SoundBoard.h"
+#include "app/present/SoundCues.h"
 #include "app/sdl/GameWindow.h"
-#include "app/sdl/SoundCues.h"
-#include "app/sdl/SoundPlayer.h"
+#include "app/sdl/SdlAudio.h"
 #include "app/sdl/WindowPreferences.h"
 #include "engine/Subscription.h"
 
@@ -41,7 +42,8 @@ class WindowFrontEnd {
 
     HeadlessRunner& runner() { return scriptRunner; }
     GameWindow& window() { return gameWindow; }
-    SoundPlayer& sound() { return soundPlayer; }
+    SoundBoard& sound() { return soundBoard; }
+    const SdlAudio& audio() const { return sdlAudio; }
     WindowPreferences& preferences() { return prefs; }
 
   private:
@@ -52,7 +54,8 @@ class WindowFrontEnd {
     HeadlessRunner scriptRunner;
     GameWindow gameWindow;
     WindowPreferences prefs;
-    SoundPlayer soundPlayer;
+    SdlAudio sdlAudio;
+    SoundBoard soundBoard{sdlAudio};
     SoundCues cues;
     std::function<void()> frameEnd;
     bool closedOffline = false;
