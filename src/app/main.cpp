@@ -124,8 +124,8 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
         log->Announce();
         frontEnd.OnFrameEnd([&log] { log->EndFrame(); });
     }
-    if (!frontEnd.sound().problem().empty())
-        std::cerr << "mintpress: " << frontEnd.sound().problem() << "\n";
+    if (!frontEnd.audio().problem().empty())
+        std::cerr << "mintpress: " << frontEnd.audio().problem() << "\n";
     const auto settingsProblem = frontEnd.preferences().problem();
     if (settingsProblem)
         std::cerr << "mintpress: " << *settingsProblem << "\n";

@@ -1,5 +1,5 @@
 // Where a window run's log goes: the JSON lines into the data folder's log file with only
-// warnings and errors on the terminal, and the developer overlay's folded log pane.
+// warnings and errors on the terminal.
 #ifdef MINTPRESS_WINDOW
 
 #include <gtest/gtest.h>
@@ -10,50 +10,14 @@
 
 #include "WindowTestSupport.h"
 #include "app/config/ConfigFile.h"
-#include "app/sdl/DevOverlay.h"
-#include "app/sdl/LogFolder.h"
 #include "app/sdl/PlayLog.h"
 #include "engine/Log.h"
 
 namespace {
 
-using engine::LogLevel;
-
 std::string Read(const std::filesystem::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TEST(WindowLogFolderTest, RepeatedLinesFoldIntoOneRowWithTheirCount) {
-    app::LogFolder folder(3);
-    for (int i = 0; i < 300; ++i)
-        folder.Add(LogLevel::Info, "isReady");
-    folder.Add(LogLevel::Warning, "isReady");  // another level is another row
-    folder.Add(LogLevel::Info, "loaded");
-    folder.Add(LogLevel::Info, "isReady");  // not next to its like: a new row
-    std::vector<std::string> rows;
-    for (auto& entry : folder.entries())
-        rows.push_back(app::LogFolder::Shown(entry));
-    EXPECT_EQ(rows, (std::vector<std::string>{"isReady", "loaded", "isReady"}))
-        << "the oldest rows go first";
-    app::LogFolder::Entry many{LogLevel::Info, "No change", 300};
-    EXPECT_EQ(app::LogFolder::Shown(many), "No change \u00d7300");
-}
-
-TEST(WindowLogFolderTest, TheOverlayShowsTheFoldedRows) {
-    app::DevOverlay overlay;
-    for (int i = 0; i < 25; ++i)
-        engine::Log::Info("InterstitialAdManager: not available");
-    engine::Log::Warning("grace period expired");
-    EXPECT_EQ(overlay.RecentLines(),
-              (std::vector<std::string>{"InterstitialAdManager: not available \u00d725",
-                                        "grace period expired"}));
-    app::DisplayList list;
-    overlay.Paint(list, {});
-    bool shown = false;
-    for (auto& op : list.ops())
-        shown = shown || op.text == "InterstitialAdManager: not available \u00d725";
-    EXPECT_TRUE(shown);
 }
 
 TEST(WindowPlayLogTest, LinesGoToTheFileAndOnlyWarningsAndErrorsToTheTerminal) {

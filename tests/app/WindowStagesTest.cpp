@@ -1,6 +1,6 @@
 // What the player sees at each stage of play, in the window under a private X server: every
 // text fits its box (measured from what the painter laid out), the HUD's units and reasons,
-// the feedback the window derives from the game, and a screenshot of each stage under
+// the feedback the window shows for what the game announces, and a screenshot of each stage under
 // <build>/screenshots/stages.
 #ifdef MINTPRESS_WINDOW
 
@@ -17,8 +17,6 @@
 #include "WindowTestSupport.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
-#include "app/sdl/GameHudSkin.h"
-#include "app/sdl/TextFitter.h"
 #include "app/sdl/WindowFrontEnd.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
@@ -225,101 +223,6 @@ void Vaultkeep(const std::filesystem::path& dataDir, const std::string& command)
 }
 
 }  // namespace
-
-TEST(WindowTextFitTest, TextsShrinkToTheirBoxAndNeverWrap) {
-    // A fixed-pitch stand-in for the font: 0.6 em per character, 1.2 em per line; wrapped
-    // prose breaks anywhere at the wrap width.
-    float scale = 1;
-    const app::TextFitter::Measure measure = [&scale](const DrawOp& op, int px) {
-        const double advance = 0.6 * px;
-        size_t lines = 0, longest = 0;
-        std::istringstream in(op.text);
-        for (std::string line; std::getline(in, line);) {
-            size_t chars = line.size();
-            if (op.wrapped) {
-                const size_t perLine = std::max<size_t>(
-                    1, static_cast<size_t>(app::TextFitter::WrapWidth(op, scale) / advance));
-                lines += (chars + perLine - 1) / perLine;
-                chars = std::min(chars, perLine);
-            } else {
-                ++lines;
-            }
-            longest = std::max(longest, chars);
-        }
-        return std::optional<app::TextFitter::Size>(
-            {static_cast<int>(std::ceil(advance * longest)),
-             static_cast<int>(1.2 * px * std::max<size_t>(lines, 1))});
-    };
-    struct Case {
-        const char* what;
-        std::string text;
-        Rect box;
-        float size, scale;
-        DrawOp::Align align;
-        float expectedSize;  // 0: smaller than asked, fitting
-    };
-    const Case cases[] = {
-        {"fits as asked", "10", {0, 0, 200, 60}, 40, 1, DrawOp::Align::Centre, 40},
-        {"too wide shrinks", "$182.5K", {0, 0, 150, 60}, 46, 1, DrawOp::Align::Centre, 0},
-        {"too tall shrinks", "x2\nINCOME", {0, 0, 220, 100}, 44, 1, DrawOp::Align::Centre, 0},
-        {"at half size too", "$2500B", {0, 0, 150, 60}, 46, 0.5f, DrawOp::Align::Centre, 0},
-        {"left aligned", "LEVEL 1200000", {10, 0, 300, 70}, 56, 1, DrawOp::Align::Left, 0},
-        {"no box keeps its size", "$10", {500, 300, 0, 0}, 40, 1, DrawOp::Align::Centre, 40},
-        {"prose wraps at its size",
-         std::string(60, 'w'),
-         {0, 0, 900, 400},
-         40,
-         1,
-         DrawOp::Align::Centre,
-         40},
-        {"prose too long shrinks",
-         std::string(400, 'w'),
-         {0, 0, 900, 300},
-         40,
-         1,
-         DrawOp::Align::Centre,
-         0},
-    };
-    for (const auto& c : cases) {
-        scale = c.scale;
-        app::DisplayList list;
-        list.AddText(c.box, c.text, c.size, {1, 1, 1, 1}, true, c.align);
-        app::TextFitter::Fit(list, measure, c.scale);
-        const DrawOp& op = list.ops().front();
-        if (c.expectedSize > 0)
-            EXPECT_FLOAT_EQ(op.fontSize, c.expectedSize) << c.what;
-        else
-            EXPECT_LT(op.fontSize, c.size) << c.what;
-        if (c.box.width > 0) {
-            EXPECT_TRUE(Inside(op.extent, c.box)) << c.what;
-            // no more shrinking than needed: one pixel more would not fit
-            DrawOp bigger = op;
-            const int px = app::TextFitter::PixelSize(op.fontSize, c.scale);
-            const auto next = measure(bigger, px + 1);
-            if (c.expectedSize == 0) {
-                EXPECT_TRUE(next->width > c.box.width * c.scale * 0.92f ||
-                            next->height > c.box.height * c.scale)
-                    << c.what;
-            }
-        } else {
-            EXPECT_FLOAT_EQ(op.extent.x + op.extent.width / 2, c.box.x) << c.what;
-        }
-        if (c.align == DrawOp::Align::Left) {
-            EXPECT_FLOAT_EQ(op.extent.x, c.box.x) << c.what;
-        }
-        EXPECT_EQ(op.wrapped, std::string(c.what).rfind("prose", 0) == 0) << c.what;
-    }
-}
-
-TEST(WindowHudSkinTest, ButtonTextsCarryTheirUnits) {
-    struct Case {
-        std::string shown, expected;
-    };
-    for (const auto& c : std::vector<Case>{{"4", "4.0 s"}, {"1.95", "1.95 s"}, {"0.5", "0.5 s"}})
-        EXPECT_EQ(app::GameHudSkin::SpeedWithUnit(c.shown), c.expected);
-    EXPECT_EQ(app::GameHudSkin::SpeedWithUnit("MAX"), "MAX");
-    EXPECT_EQ(app::GameHudSkin::PriceWithUnit("182.5K"), "$182.5K");
-}
 
 TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
     REQUIRE_X_SERVER();

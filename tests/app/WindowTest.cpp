@@ -14,9 +14,9 @@
 #include "WindowTestSupport.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
+#include "app/present/SettingsPanel.h"
 #include "app/sdl/GameWindow.h"
 #include "app/sdl/PlayLog.h"
-#include "app/sdl/SettingsPanel.h"
 #include "app/sdl/WindowFrontEnd.h"
 #include "app/sdl/WindowPreferences.h"
 #include "engine/Input.h"
@@ -612,7 +612,7 @@ TEST(WindowTest, ASessionAsksForItsSoundsAndTheGearMutesThemForTheNextRunToo) {
     {
         app::GameApp game(options);
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
-        ASSERT_EQ(frontEnd.sound().problem(), "") << "SDL's dummy audio driver";
+        ASSERT_EQ(frontEnd.audio().problem(), "") << "SDL's dummy audio driver";
         AddClickCommand(frontEnd);
         // 12 taps buy a second printer, 35 more its merge; the first notes stamp meanwhile;
         // a rewarded ad starts the boost.

@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "sdk/AdsTestSupport.h"
 
 #include "EconomyScene.h"
+#include "GameEventsLog.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
@@ -29,6 +32,7 @@ class AdRewardsTest : public adstest::AdsTest {
         engine::Text* clock;
         IntersetialWindowManager* window;
         engine::GameObject* panel;
+        game::GameEvents* events;
     };
 
     AdRewardsTest() {
@@ -44,8 +48,11 @@ class AdRewardsTest : public adstest::AdsTest {
         Game g{};
         {
             engine::World::BuildScope scope(run.world);
-            g.bank = game::testing::BuildEconomy(run.world).bank;
+            const auto economy = game::testing::BuildEconomy(run.world);
+            g.bank = economy.bank;
+            g.events = economy.events;
             g.levels = run.world.CreateObject("LevelManager")->AddComponent<game::LevelManager>();
+            g.levels->gameEvents = g.events;
             auto* button = run.world.CreateObject("double_income");
             g.button = button->AddComponent<engine::Button>();
             g.badge = run.world.CreateObject("AdIcon", button->transform());
@@ -57,6 +64,7 @@ class AdRewardsTest : public adstest::AdsTest {
             g.boost->thisButton = g.button;
             g.boost->adIcon = g.badge;
             g.boost->txt = g.clock;
+            g.boost->gameEvents = g.events;
             g.button->onClick.AddListener([boost = g.boost] { boost->ButtonAction(); });
 
             g.window = run.world.CreateObject("Window")->AddComponent<IntersetialWindowManager>();
@@ -69,6 +77,7 @@ class AdRewardsTest : public adstest::AdsTest {
             g.window->bank = g.bank;
             g.window->levelManager = g.levels;
             g.window->doubleIncome = g.boost;
+            g.window->gameEvents = g.events;
         }
         Frames(1);
         return g;
@@ -130,6 +139,32 @@ TEST_F(AdRewardsTest, ARewardedAdBuysThreeMinutesOfDoubleIncome) {
     ExpectBoost(g, false);
     g.bank->AddMoneyTap();
     EXPECT_EQ(g.bank->money, money + 3);
+}
+
+TEST_F(AdRewardsTest, RewardsAndTheBoostAreAnnouncedWithTheirAmounts) {
+    auto g = BuildGame();
+    game::testing::GameEventsLog log(*g.events);
+    Seconds(25.1);
+    g.window->GetAction();
+    EXPECT_TRUE(log.Take().empty()) << "nothing is paid before the ad";
+    WatchRewardedAd();
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"reward money 2500"}));
+    g.window->Close();
+    EXPECT_TRUE(log.Take().empty()) << "closing pays nothing more";
+    Seconds(3);  // the next rewarded ad loads
+
+    g.button->Click();
+    WatchRewardedAd();
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"reward boost 180", "boost started 180"}));
+    Seconds(181);
+    const auto lines = log.Take();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "boost ended"), 1);
+
+    // A boost resumed from the save (what a restart runs) is not news.
+    g.boost->timeValue = 100;
+    g.boost->FromStartDouble();
+    EXPECT_TRUE(g.boost->isDouble);
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(AdRewardsTest, TheBoostResumesAfterARestartWithAtMostFiveSecondsGivenBack) {

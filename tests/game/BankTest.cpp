@@ -158,6 +158,9 @@ class TapMoneyTest : public EconomyTest {
 
 TEST_F(TapMoneyTest, ATapOnTheFieldEarnsOneAndPlaysTheEffectWhereItHitTheGround) {
     Frames(1);
+    std::vector<Tapped> taps;
+    const auto listening =
+        bank->gameEvents->tapped.Subscribe([&](const Tapped& e) { taps.push_back(e); });
     TapAt({540, 960});
     EXPECT_FLOAT_EQ(bank->money, 1);
     EXPECT_EQ(effect->playCount, 1);
@@ -168,10 +171,18 @@ TEST_F(TapMoneyTest, ATapOnTheFieldEarnsOneAndPlaysTheEffectWhereItHitTheGround)
     bank->isDouble = true;
     TapAt({300, 1200});
     EXPECT_FLOAT_EQ(bank->money, 3);
+    // Each tap is announced with what it paid, where it hit the ground.
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[0].amount, 1);
+    EXPECT_EQ(taps[1].amount, 2);
+    EXPECT_NEAR(taps[1].at.x, effect->transform()->position().x, 1e-4);
+    EXPECT_NEAR(taps[1].at.z, effect->transform()->position().z, 1e-4);
 }
 
 TEST_F(TapMoneyTest, TapsThatMustNotPayAddNothing) {
     Frames(1);
+    int announced = 0;
+    const auto listening = bank->gameEvents->tapped.Subscribe([&](const Tapped&) { ++announced; });
     tap->isClicked = true;
     TapAt({540, 960});
     tap->isClicked = false;
@@ -181,6 +192,7 @@ TEST_F(TapMoneyTest, TapsThatMustNotPayAddNothing) {
     cam->transform()->localRotation = engine::Quaternion::Euler(-20, 0, 0);
     TapAt({540, 960});  // looking up: the ground lies behind
     EXPECT_FLOAT_EQ(bank->money, 0);
+    EXPECT_EQ(announced, 0);
     EXPECT_EQ(effect->playCount, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/GameEvents.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
@@ -101,6 +102,7 @@ struct Economy {
     BillUpgrade* bill = nullptr;
     IncomeButton* income = nullptr;
     ButtonsManager* buttons = nullptr;
+    GameEvents* events = nullptr;
 };
 
 // The button of one upgrade kind: its Button, price text, information text (where it has one)
@@ -123,8 +125,8 @@ inline UpgradeButton* BuildUpgradeButton(engine::World& world, const UpgradeKind
 
 // The bank with its money text, a row of `slots` printers, the tap check with its click
 // effect, the haptic gate with its line, a button of every upgrade kind and their manager, in
-// the scene's order. Without slots only the income button has something to sell: the other four
-// start in their max state, and no printer pays into the bank.
+// the scene's order, then the scene's announcements. Without slots only the income button has
+// something to sell: the other four start in their max state, and no printer pays into the bank.
 inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0,
                             float interval = 4) {
     engine::World::BuildScope scope(world);
@@ -169,6 +171,11 @@ inline Economy BuildEconomy(engine::World& world, float money = 0, int slots = 0
     e.speed = dynamic_cast<SpeedButton*>(e.buttons->ButtonOf(UpgradeKinds::Speed()));
     e.bill = dynamic_cast<BillUpgrade*>(e.buttons->ButtonOf(UpgradeKinds::Bill()));
     e.income = dynamic_cast<IncomeButton*>(e.buttons->ButtonOf(UpgradeKinds::Income()));
+
+    e.events = world.CreateObject("GameEvents")->AddComponent<GameEvents>();
+    e.bank->gameEvents = e.row->gameEvents = e.events;
+    for (const UpgradeKind* kind : UpgradeKinds::Shown())
+        e.buttons->ButtonOf(*kind)->gameEvents = e.events;
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "app/scenes/SceneParts.h"
 #include "engine/UI.h"
+#include "game/GameEvents.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/ad/IntersetialWindowManager.h"
 #include "game/bank/Bank.h"
@@ -120,6 +121,9 @@ void BuildAdRewards(engine::World& world, const SceneContext& context) {
     auto* levels = world.FindFirstObjectByType<game::LevelManager>(true);
     auto* boost = BuildDoubleIncome(world, bank, context.economy);
     BuildRewardWindow(world, bank, levels, boost, context.economy);
+    auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
+    boost->gameEvents = events;
+    world.FindFirstObjectByType<game::IntersetialWindowManager>(true)->gameEvents = events;
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/FingerGuide.h"
+#include "game/GameEvents.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
 #include "game/buttons/TapMoney.h"
@@ -303,6 +304,13 @@ void BuildEconomy(World& world, const SceneContext& context) {
     }
 
     BuildFingerGuide(world);
+
+    // Last, so that every object before it keeps its place in the scene.
+    auto* events = world.CreateObject("GameEvents")->AddComponent<game::GameEvents>();
+    bank->gameEvents = events;
+    row->gameEvents = events;
+    for (game::UpgradeButton* b : sold)
+        b->gameEvents = events;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scenes/SceneParts.h"
 #include "engine/UI.h"
+#include "game/GameEvents.h"
 #include "game/level/LevelManager.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void BuildLevelTimer(engine::World& world, const SceneContext& context) {
     auto* object = world.CreateObject("LevelManager");
     auto* levels = object->AddComponent<game::LevelManager>();
     levels->levelLengths = context.economy.levels;
+    levels->gameEvents = world.FindFirstObjectByType<game::GameEvents>(true);
 
     auto* label = world.CreateObject("LevelText", object->transform());
     TopAnchored(label, LEVEL_TEXT_FROM_TOP, {600, 70});

@@ -3,8 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -12,17 +10,13 @@
 
 #include "app/sdl/FontLocator.h"
 #include "app/sdl/PngWriter.h"
-#include "app/sdl/ScenePainter.h"
-#include "app/sdl/UiPainter.h"
 #include "app/sdl/WindowError.h"
-#include "engine/Input.h"
+#include "engine/Log.h"
 
 namespace app {
 
 namespace {
 
-constexpr std::array<float, 8> TIME_SCALES = {0, 0.25f, 0.5f, 1, 2, 4, 8, 16};
-constexpr double NOTICE_SECONDS = 1.5;
 constexpr int DEFAULT_HEIGHT = 960;
 constexpr int SMALLEST_HEIGHT = 320;
 
@@ -39,21 +33,6 @@ void DefaultSize(int& width, int& height) {
     h = std::max(h, SMALLEST_HEIGHT);
     height = h;
     width = h * engine::Screen::width() / engine::Screen::height();
-}
-
-// A consent form, the offline panel or a full-screen ad covers the game.
-bool FullScreenPageShown(const engine::World& world) {
-    constexpr int PAGE_SORTING_ORDER = 1000;
-    for (auto* object : world.Objects()) {
-        if (object->IsDestroyed() || !object->activeInHierarchy())
-            continue;
-        const auto* rect = object->GetComponent<engine::RectTransform>();
-        if (!rect || rect->sortingOrder < PAGE_SORTING_ORDER)
-            continue;
-        if (rect->ScreenRect().width >= static_cast<float>(engine::Screen::width()) - 1)
-            return true;
-    }
-    return false;
 }
 
 bool DrawsNowhere(const char* driver) {
@@ -100,7 +79,7 @@ std::string TimeStamp() {
 
 GameWindow::GameWindow(engine::World& world, services::SimulatedDevice& device,
                        WindowSettings given)
-    : world(world), device(device), settings(std::move(given)) {
+    : world(world), settings(std::move(given)), screen(world, device) {
     const FontFiles fonts = FontLocator::Find(settings.fontFile);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -161,33 +140,14 @@ void GameWindow::UpdateView() {
 
 void GameWindow::Paint() {
     UpdateView();
-    painted.Clear();
-    gameFeedback.Observe(world);
-    ScenePainter::Paint(world, painted, &gameFeedback.sceneOffsets());
-    gameFeedback.PaintScene(world, painted);
-    hudSkin.SetHeld(uiPointer.held());
-    UiPainter::Paint(world, painted, &hudSkin);
-    if (!FullScreenPageShown(world))
-        gameFeedback.PaintBanner(painted);
-    settingsPanel.Paint(world, painted);
-    if (overlayVisible) {
-        DevOverlay::Status status;
-        status.network = device.networkReachable();
-        status.adFill = device.adsFill("rewarded");
-        status.timeScale = world.time().timeScale;
-        status.paused = world.applicationPaused();
-        if (recentFrames.size() > 1) {
-            const double span = static_cast<double>(recentFrames.back() - recentFrames.front()) /
-                                static_cast<double>(SDL_GetPerformanceFrequency());
-            status.framesPerSecond =
-                span > 0 ? static_cast<float>((recentFrames.size() - 1) / span) : 0;
-        }
-        overlay.Paint(painted, status);
+    if (recentFrames.size() > 1) {
+        const double span = static_cast<double>(recentFrames.back() - recentFrames.front()) /
+                            static_cast<double>(SDL_GetPerformanceFrequency());
+        screen.SetFramesPerSecond(span > 0 ? static_cast<float>((recentFrames.size() - 1) / span)
+                                           : 0);
     }
-    if (!notice.empty() && SDL_GetPerformanceCounter() < noticeUntil)
-        DevOverlay::PaintNotice(painted, notice);
-    canvas->FitTexts(painted, canvasView);
-    canvas->Render(painted, canvasView);
+    screen.Paint(painted, *canvas, canvasView);
+    canvas->Replay(painted, canvasView);
 }
 
 engine::Vector2 GameWindow::WindowToOutput(int x, int y) const {
@@ -222,7 +182,7 @@ void GameWindow::PumpEvents() {
                 break;
             case SDL_MOUSEMOTION:
                 if (auto p = canvasView.ToCanvas(WindowToOutput(e.motion.x, e.motion.y)))
-                    world.input().QueuePointerMove(*p);
+                    screen.PointerMove(*p);
                 break;
             default:
                 break;
@@ -232,62 +192,46 @@ void GameWindow::PumpEvents() {
 
 void GameWindow::HandleMouseButton(const SDL_MouseButtonEvent& e, bool down) {
     const auto output = WindowToOutput(e.x, e.y);
-    if (down) {
-        auto p = canvasView.ToCanvas(output);
-        if (!p || pointerHeld)
-            return;  // a press on the bars is not on the phone
-        if (settingsPanel.Press(world, *p))
-            return;
-        pointerHeld = true;
-        world.input().QueuePointerDown(*p);
-        uiPointer.PointerDown(world, *p);
-    } else if (pointerHeld) {
-        pointerHeld = false;
-        const auto p = canvasView.ToCanvasClamped(output);
-        world.input().QueuePointerUp(p);
-        uiPointer.PointerUp(world, p);
+    if (!down) {
+        screen.PointerUp(canvasView.ToCanvasClamped(output));
+        return;
     }
+    // a press on the bars is not on the phone
+    if (auto p = canvasView.ToCanvas(output))
+        screen.PointerDown(*p);
 }
 
 void GameWindow::HandleKey(SDL_Keycode key) {
+    using Key = GameScreen::Key;
     switch (key) {
         case SDLK_F1:
-            overlayVisible = !overlayVisible;
+            screen.Press(Key::Overlay);
             break;
         case SDLK_n:
-            device.SetNetworkReachable(!device.networkReachable());
-            ShowNotice(device.networkReachable() ? "network on" : "network off");
+            screen.Press(Key::Network);
             break;
-        case SDLK_a: {
-            const bool fill = !device.adsFill("rewarded");
-            device.SetAdsFill(fill);
-            ShowNotice(fill ? "ad fill on" : "ad fill off");
+        case SDLK_a:
+            screen.Press(Key::AdFill);
             break;
-        }
         case SDLK_PLUS:
         case SDLK_EQUALS:
         case SDLK_KP_PLUS:
-            StepTimeScale(+1);
+            screen.Press(Key::Faster);
             break;
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
-            StepTimeScale(-1);
+            screen.Press(Key::Slower);
             break;
         case SDLK_m:
-            if (auto on = settingsPanel.sound.state ? settingsPanel.sound.state() : std::nullopt;
-                on && settingsPanel.sound.toggle) {
-                settingsPanel.sound.toggle();
-                ShowNotice(*on ? "sound off" : "sound on");
-            }
+            screen.Press(Key::Sound);
             break;
         case SDLK_p:
-            world.SetApplicationPaused(!world.applicationPaused());
-            ShowNotice(world.applicationPaused() ? "paused" : "resumed");
+            screen.Press(Key::Pause);
             break;
         case SDLK_s: {
             const auto file = NextScreenshotFile();
             const auto error = Screenshot(file);
-            ShowNotice(error ? "screenshot failed" : "saved " + file.filename().string());
+            screen.ShowNotice(error ? "screenshot failed" : "saved " + file.filename().string());
             if (error)
                 engine::Log::Warning("screenshot: " + *error);
             break;
@@ -298,27 +242,6 @@ void GameWindow::HandleKey(SDL_Keycode key) {
         default:
             break;
     }
-}
-
-void GameWindow::StepTimeScale(int direction) {
-    const float current = world.time().timeScale;
-    // the nearest step, then one along
-    size_t at = 0;
-    for (size_t i = 1; i < TIME_SCALES.size(); ++i)
-        if (std::fabs(TIME_SCALES[i] - current) < std::fabs(TIME_SCALES[at] - current))
-            at = i;
-    const int next =
-        std::clamp(static_cast<int>(at) + direction, 0, static_cast<int>(TIME_SCALES.size()) - 1);
-    world.time().timeScale = TIME_SCALES[next];
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "time scale %gx", static_cast<double>(TIME_SCALES[next]));
-    ShowNotice(buffer);
-}
-
-void GameWindow::ShowNotice(std::string text) {
-    notice = std::move(text);
-    noticeUntil = SDL_GetPerformanceCounter() +
-                  static_cast<Uint64>(NOTICE_SECONDS * SDL_GetPerformanceFrequency());
 }
 
 std::filesystem::path GameWindow::NextScreenshotFile() const {

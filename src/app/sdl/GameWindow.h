@@ -8,14 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/sdl/CanvasView.h"
-#include "app/sdl/DevOverlay.h"
-#include "app/sdl/DisplayList.h"
-#include "app/sdl/GameFeedback.h"
-#include "app/sdl/GameHudSkin.h"
+#include "app/present/CanvasView.h"
+#include "app/present/DisplayList.h"
+#include "app/present/GameScreen.h"
 #include "app/sdl/SdlCanvas.h"
-#include "app/sdl/SettingsPanel.h"
-#include "app/sdl/UiPointerRouter.h"
 #include "engine/World.h"
 #include "services/SimulatedDevice.h"
 
@@ -29,13 +25,12 @@ struct WindowSettings {
     std::string title = "mintpress";
 };
 
-// A portrait, phone-shaped desktop window onto one World. It draws the world in the
-// world's draw phase (the 3-D scene from the active camera, then the UI, then the
-// developer overlay, the settings gear), turns the left mouse button into the primary pointer (the
-// world's input and the UI's buttons, in canvas points), handles the developer keys, and holds each
-// frame to its share of a second. The canvas keeps its size whatever the window's; it is scaled to
-// fit and letterboxed. One window at a time; it must be made, used and destroyed on the thread that
-// steps the world.
+// A portrait, phone-shaped desktop window onto one World. In the world's draw phase it
+// replays what the GameScreen paints; it turns the left mouse button into the screen's
+// pointer (in canvas points) and the developer keys into the screen's keys, takes
+// screenshots, and holds each frame to its share of a second. The canvas keeps its size whatever
+// the window's; it is scaled to fit and letterboxed. One window at a time; it must be made, used
+// and destroyed on the thread that steps the world.
 class GameWindow {
   public:
     // Throws WindowError (no display, no font).
@@ -56,44 +51,33 @@ class GameWindow {
     // The picture the next screenshot to the screenshot folder gets.
     std::filesystem::path NextScreenshotFile() const;
 
-    bool overlayShown() const { return overlayVisible; }
+    bool overlayShown() const { return screen.overlayShown(); }
     // The gear's panel; its owner supplies what the switches show and do.
-    SettingsPanel& settingsGear() { return settingsPanel; }
+    SettingsPanel& settingsGear() { return screen.settingsGear(); }
     const CanvasView& view() const { return canvasView; }
     // What the last paint drew, for checks.
     const DisplayList& lastPainted() const { return painted; }
     // The feedback the window shows; subscribe to its onFeedback to hear of each event.
-    GameFeedback& feedback() { return gameFeedback; }
+    GameFeedback& feedback() { return screen.feedback(); }
 
   private:
     void Paint();
     void PumpEvents();
     void HandleKey(SDL_Keycode key);
     void HandleMouseButton(const SDL_MouseButtonEvent& e, bool down);
-    void StepTimeScale(int direction);
-    void ShowNotice(std::string text);
     void UpdateView();
     void HoldFrameRate();
     engine::Vector2 WindowToOutput(int x, int y) const;
 
     engine::World& world;
-    services::SimulatedDevice& device;
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
-    DevOverlay overlay;
-    GameFeedback gameFeedback;
-    GameHudSkin hudSkin{gameFeedback};
-    SettingsPanel settingsPanel;
-    UiPointerRouter uiPointer;
+    GameScreen screen;
     CanvasView canvasView;
     DisplayList painted;
-    bool overlayVisible = false;
     bool closing = false;
-    bool pointerHeld = false;
-    std::string notice;
-    Uint64 noticeUntil = 0;
     Uint64 nextFrameAt = 0;
     std::deque<Uint64> recentFrames;
     int screenshotsTaken = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/sdl/TextFitter.h"
+#include "app/present/TextFitter.h"
 
 namespace app {
 
@@ -25,21 +25,15 @@ SDL_Color ToSdl(engine::Color c) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
     : renderer(renderer), textCache(renderer, std::move(fonts)) {}
 
-void SdlCanvas::FitTexts(DisplayList& list, const CanvasView& view) {
-    TextFitter::Fit(
-        list,
-        [this, &view](const DrawOp& op, int pixels) -> std::optional<TextFitter::Size> {
-            const int wrap = op.wrapped ? TextFitter::WrapWidth(op, view.scale) : 0;
-            const auto* t =
-                textCache.Get(op.text, pixels, op.bold, wrap, op.align == DrawOp::Align::Centre);
-            if (!t)
-                return std::nullopt;
-            return TextFitter::Size{t->width, t->height};
-        },
-        view.scale);
+std::optional<TextMeasure::Size> SdlCanvas::Measure(const std::string& text, int pixelSize,
+                                                    bool bold, int wrapWidth, bool centred) {
+    const auto* t = textCache.Get(text, pixelSize, bold, wrapWidth, centred);
+    if (!t)
+        return std::nullopt;
+    return Size{t->width, t->height};
 }
 
-void SdlCanvas::Render(const DisplayList& list, const CanvasView& view) {
+void SdlCanvas::Replay(const DisplayList& list, const CanvasView& view) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

@@ -2,25 +2,25 @@
 
 #include <SDL.h>
 
-#include "app/sdl/CanvasView.h"
-#include "app/sdl/DisplayList.h"
+#include "app/present/CanvasView.h"
+#include "app/present/DisplayList.h"
+#include "app/present/FrontEnd.h"
 #include "app/sdl/TextCache.h"
 
 namespace app {
 
-// Renders display lists with an SDL renderer: polygons and rounded rectangles as filled
-// triangles, texts through the text cache, everything clipped to the canvas's area of the
-// window and blended by its colour's alpha. Texts are drawn at their op's size, never
-// wrapped: FitTexts makes them fit first.
-class SdlCanvas {
+// The desktop's canvas and text measure: display lists replayed with an SDL renderer
+// (polygons and rounded rectangles as filled triangles, texts through the text cache,
+// everything clipped to the canvas's area of the window and blended by its colour's alpha),
+// texts measured with the same fonts and cache they are drawn with.
+class SdlCanvas : public Canvas, public TextMeasure {
   public:
     // Throws WindowError when a font cannot be opened.
     SdlCanvas(SDL_Renderer* renderer, FontFiles fonts);
 
-    // Shrinks the list's texts to their boxes at this view's scale (see TextFitter).
-    void FitTexts(DisplayList& list, const CanvasView& view);
-    // Clears the window (bars black) and draws the list.
-    void Render(const DisplayList& list, const CanvasView& view);
+    std::optional<Size> Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                bool centred) override;
+    void Replay(const DisplayList& list, const CanvasView& view) override;
     TextCache& texts() { return textCache; }
 
   private:

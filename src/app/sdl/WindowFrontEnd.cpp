@@ -21,7 +21,7 @@ WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings s
       scriptRunner(app, out, settings.framesPerSecond),
       gameWindow(app.world(), app.device(), WithScreenshotFolder(std::move(settings), app)),
       prefs(app.dataDir() / WindowPreferences::FILE_NAME) {
-    soundPlayer.SetMuted(!prefs.soundOn());
+    soundBoard.SetMuted(!prefs.soundOn());
     scriptRunner.SetFrameStepper([this, &out](double seconds) {
         gameWindow.Frame(seconds);
         if (gameWindow.closeRequested())
@@ -44,10 +44,10 @@ WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings s
 
 void WindowFrontEnd::ConnectSettings() {
     auto& panel = gameWindow.settingsGear();
-    panel.sound.state = [this]() -> std::optional<bool> { return !soundPlayer.isMuted(); };
+    panel.sound.state = [this]() -> std::optional<bool> { return !soundBoard.isMuted(); };
     panel.sound.toggle = [this] {
-        soundPlayer.SetMuted(!soundPlayer.isMuted());
-        prefs.SetSoundOn(!soundPlayer.isMuted());
+        soundBoard.SetMuted(!soundBoard.isMuted());
+        prefs.SetSoundOn(!soundBoard.isMuted());
     };
     panel.vibration.state = [this]() -> std::optional<bool> {
         auto* gate = app.world().FindFirstObjectByType<game::VibrationManager>(true);
@@ -58,8 +58,9 @@ void WindowFrontEnd::ConnectSettings() {
 }
 
 void WindowFrontEnd::AfterFrame() {
-    for (SoundCue cue : cues.Next(GameSnapshot::Read(app.world())))
-        soundPlayer.Play(cue);
+    for (SoundCue cue : cues.Next())
+        soundBoard.Play(cue);
+    cues.Follow(app.world());
 }
 
 int WindowFrontEnd::Run(std::istream* script) {

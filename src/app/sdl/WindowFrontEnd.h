@@ -9,9 +9,10 @@
 #include "app/ExitStatus.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/present/SoundBoard.h"
+#include "app/present/SoundCues.h"
 #include "app/sdl/GameWindow.h"
-#include "app/sdl/SoundCues.h"
-#include "app/sdl/SoundPlayer.h"
+#include "app/sdl/SdlAudio.h"
 #include "app/sdl/WindowPreferences.h"
 #include "engine/Subscription.h"
 
@@ -42,7 +43,8 @@ class WindowFrontEnd {
 
     HeadlessRunner& runner() { return scriptRunner; }
     GameWindow& window() { return gameWindow; }
-    SoundPlayer& sound() { return soundPlayer; }
+    SoundBoard& sound() { return soundBoard; }
+    const SdlAudio& audio() const { return sdlAudio; }
     WindowPreferences& preferences() { return prefs; }
 
   private:
@@ -53,7 +55,8 @@ class WindowFrontEnd {
     HeadlessRunner scriptRunner;
     GameWindow gameWindow;
     WindowPreferences prefs;
-    SoundPlayer soundPlayer;
+    SdlAudio sdlAudio;
+    SoundBoard soundBoard{sdlAudio};
     SoundCues cues;
     std::function<void()> frameEnd;
     bool closedOffline = false;

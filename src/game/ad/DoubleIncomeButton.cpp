@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "game/GameEvents.h"
 #include "game/bank/Bank.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
 #include "sdk/mediation/RewardedAdManager.h"
@@ -59,6 +60,10 @@ void DoubleIncomeButton::StartDouble() {
     Vaultkeep::SetInt(KeyIsDouble, 1);
     SaveDoubleTimer();
     FromStartDouble();
+    if (gameEvents) {
+        gameEvents->rewardPaid.Invoke({RewardKind::Boost, boostSeconds});
+        gameEvents->boostStarted.Invoke({boostSeconds});
+    }
 }
 
 void DoubleIncomeButton::FromStartDouble() {
@@ -75,6 +80,8 @@ void DoubleIncomeButton::StopDouble() {
     Vaultkeep::DeleteKey(KeyIsDouble);
     Vaultkeep::DeleteKey(KeyTimer);
     Vaultkeep::Save();
+    if (gameEvents)
+        gameEvents->boostEnded.Invoke({});
 }
 
 void DoubleIncomeButton::ShowBoost(bool running) {

@@ -14,6 +14,7 @@ class Text;
 namespace game {
 
 class Bank;
+class GameEvents;
 
 // The double-income boost, bought with a rewarded ad: `boostSeconds` (180 as shipped) in which the
 // bank doubles every note and tap. The time left counts down in real time while the game scene
@@ -36,6 +37,8 @@ class DoubleIncomeButton : public engine::Component {
     engine::GameObject* adIcon = nullptr;
     // The length of one boost.
     float boostSeconds = EconomyTuning::Shipped().boostSeconds;
+    // Hears of the boost paid, started and ended; optional.
+    GameEvents* gameEvents = nullptr;
 
     // Read by the reward window: the boost runs / a request is pending.
     bool isDouble = false;

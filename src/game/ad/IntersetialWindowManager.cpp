@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "game/GameEvents.h"
 #include "game/MoneyFormat.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/bank/Bank.h"
@@ -81,6 +82,8 @@ void IntersetialWindowManager::GiveRW() {
     if (!wired)
         return;  // reported when the window woke
     bank->AddMoneyRW(price);
+    if (gameEvents)
+        gameEvents->rewardPaid.Invoke({RewardKind::Money, price});
     Close();
 }
 

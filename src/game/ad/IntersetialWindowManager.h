@@ -17,6 +17,7 @@ namespace game {
 
 class Bank;
 class DoubleIncomeButton;
+class GameEvents;
 class LevelManager;
 
 // The reward window: `firstOfferAfter` (real time) after the scene starts, and
@@ -41,6 +42,8 @@ class IntersetialWindowManager : public engine::Component {
     engine::Text* moneyText = nullptr;
     DoubleIncomeButton* doubleIncome = nullptr;
     RewardWindowTuning tuning = EconomyTuning::Shipped().rewardWindow;
+    // Hears of every reward paid; optional.
+    GameEvents* gameEvents = nullptr;
     // The reward on offer.
     float price = 0;
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "game/GameEvents.h"
 #include "game/MoneyFormat.h"
 #include "game/buttons/ButtonsManager.h"
 #include "vaultkeep/Vaultkeep.h"
@@ -50,7 +52,7 @@ void Bank::Pay(float price) {
     SaveAndUpdate();
 }
 
-void Bank::AddMoney(float addedMoney) {
+void Bank::AddMoney(float addedMoney, engine::GameObject* note) {
     if (!wired)
         return;
     float added = addedMoney * income;
@@ -58,13 +60,20 @@ void Bank::AddMoney(float addedMoney) {
         added *= 2;
     money += added;
     SaveAndUpdate();
+    if (gameEvents)
+        gameEvents->notePrinted.Invoke(
+            {added, static_cast<int32_t>(addedMoney), note,
+             note ? note->transform()->position() : engine::Vector3::zero()});
 }
 
-void Bank::AddMoneyTap() {
+void Bank::AddMoneyTap(const engine::Vector3& at) {
     if (!wired)
         return;
-    money += isDouble ? 2.0f : 1.0f;
+    const float added = isDouble ? 2.0f : 1.0f;
+    money += added;
     SaveAndUpdate();
+    if (gameEvents)
+        gameEvents->tapped.Invoke({added, at});
 }
 
 void Bank::AddMoneyRW(float addedMoney) {

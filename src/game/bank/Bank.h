@@ -3,15 +3,18 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "game/EconomyTuning.h"
 
 namespace engine {
+class GameObject;
 class Text;
-}
+}  // namespace engine
 
 namespace game {
 
 class ButtonsManager;
+class GameEvents;
 
 // The one holder of the player's money in the game scene. Every change goes through an
 // operation here, is written to the save store ("Money") and saved at once, shown in
@@ -33,13 +36,16 @@ class Bank : public engine::Component {
     float income = 1;
     // How `UpgradeIncome` raises `income`.
     StepTable incomeSteps = EconomyTuning::Shipped().incomeSteps;
+    // Hears of every tap and printed note; optional.
+    GameEvents* gameEvents = nullptr;
 
     bool CheckMoney(float price) const;
     void Pay(float price);
-    // A printed note: value x income, doubled while the boost runs.
-    void AddMoney(float addedMoney);
-    // A tap on the play field: 1, or 2 while the boost runs; income does not apply.
-    void AddMoneyTap();
+    // A printed note: value x income, doubled while the boost runs. `note` is the note that
+    // was stamped, for the announcement.
+    void AddMoney(float addedMoney, engine::GameObject* note = nullptr);
+    // A tap on the play field at `at`: 1, or 2 while the boost runs; income does not apply.
+    void AddMoneyTap(const engine::Vector3& at = {});
     // A reward-window sum, added unchanged.
     void AddMoneyRW(float addedMoney);
     void SaveAndUpdate();

@@ -49,9 +49,10 @@ void TapMoney::Update() {
     float distance = 0;
     if (!ground.Raycast(ray, distance) || !(distance > 0))
         return;
-    clickEffect->transform()->SetPosition(ray.origin + ray.direction * distance);
+    const engine::Vector3 hit = ray.origin + ray.direction * distance;
+    clickEffect->transform()->SetPosition(hit);
     clickEffect->Play();
-    bank->AddMoneyTap();
+    bank->AddMoneyTap(hit);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "game/GameEvents.h"
 #include "game/MoneyFormat.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/ButtonsManager.h"
@@ -80,10 +81,13 @@ void UpgradeButton::UpgradeAction() {
     const Vaultkeep::SaveBatch purchase;
     vibrationManager->Vibrate();
     bank->Pay(price);
+    const float paid = price;
     price += priceSteps.StepBelow(price);
     ApplyUpgrade();
     Vaultkeep::SetFloat(PriceKey(), price);
     Vaultkeep::Save();
+    if (gameEvents)
+        gameEvents->purchased.Invoke({gameObject()->name(), paid, gameObject()});
     if (HasMaxState() && IsMaxReached()) {
         isMax = true;
         FullFunction();

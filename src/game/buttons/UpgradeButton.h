@@ -17,6 +17,7 @@ namespace game {
 
 class Bank;
 class ButtonsManager;
+class GameEvents;
 class TapMoney;
 class VibrationManager;
 
@@ -43,6 +44,8 @@ class UpgradeButton : public engine::Component {
     bool isMax = false;
     VibrationManager* vibrationManager = nullptr;
     TapMoney* tapMoney = nullptr;
+    // Hears of every purchase; optional.
+    GameEvents* gameEvents = nullptr;
 
     void SetButton();
     void FullFunction();

@@ -9,6 +9,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/GameEvents.h"
 #include "sdk/attribution/LtvCollector.h"
 #include "sdk/events/BrevaltSDKEventsManager.h"
 #include "vaultkeep/Vaultkeep.h"
@@ -81,6 +82,8 @@ void LevelManager::NextLevel() {
     BrevaltSDKEventsManager::Instance()->SendLevelStartEvents(LevelName(currentLevel));
     InitializeLevel(currentLevel, GetLevelDuration(currentLevel, levelLengths));
     SaveProgress();
+    if (gameEvents)
+        gameEvents->levelUp.Invoke({currentLevel});
 }
 
 void LevelManager::SendLevelCompleteEvent() {

@@ -12,6 +12,8 @@ class Text;
 
 namespace game {
 
+class GameEvents;
+
 // The level timer of the game scene. Each level is a real-time countdown whose length
 // grows with the level number (as shipped, 60 s for levels 1-3 up to 1200 s from level 71
 // on); it
@@ -31,6 +33,8 @@ class LevelManager : public engine::Component {
     // Set and cleared by the reward window.
     bool isPause = false;
     LevelTuning levelLengths = EconomyTuning::Shipped().levels;
+    // Hears of every level reached; optional.
+    GameEvents* gameEvents = nullptr;
 
     // The length of `level` by `lengths` (the shipped table by default).
     static float GetLevelDuration(int32_t level,

@@ -211,7 +211,7 @@ void PrinterManager::StampNote(engine::GameObject* note) {
     if (value >= 0 && value < static_cast<int>(faces.size()))
         faces[value]->gameObject()->SetActive(true);
     LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
-    bank->AddMoney(static_cast<float>(value));
+    bank->AddMoney(static_cast<float>(value), note);
 }
 
 }  // namespace game

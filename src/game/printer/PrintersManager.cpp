@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/WiringCheck.h"
+#include "game/GameEvents.h"
 #include "game/printer/PrinterManager.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -130,6 +131,9 @@ void PrintersManager::AddPrinter() {
             printer->StartWorking();
     }
     SaveCountAndUpdateCamera();
+    if (gameEvents)
+        gameEvents->printerAdded.Invoke(
+            {c, printersCount, c < SlotCount() ? printers[c] : nullptr});
 }
 
 bool PrintersManager::CanMerge() const {
@@ -175,6 +179,10 @@ void PrintersManager::MergePrinter() {
     const MergePlan plan = PlanMerge(
         SlotCount(), fullValue, [this](int i) { return IsActive(i); },
         [this](int i) { return GetVal(i); });
+    const int32_t before = printersCount;
+    std::vector<bool> wasActive(SlotCount());
+    for (int i = 0; i < SlotCount(); ++i)
+        wasActive[i] = IsActive(i);
     int32_t pool = plan.pool;
     for (int slot : plan.slots) {
         if (pool >= 1) {
@@ -187,6 +195,22 @@ void PrintersManager::MergePrinter() {
     }
     EnsureAtLeastOneActivePrinter();
     SaveCountAndUpdateCamera();
+    if (gameEvents)
+        AnnounceMerge(before, wasActive);
+}
+
+void PrintersManager::AnnounceMerge(int32_t before, const std::vector<bool>& wasActive) const {
+    Merged merge{before, printersCount, {}, {}};
+    for (int i = 0; i < SlotCount(); ++i) {
+        if (!printers[i])
+            continue;
+        const engine::Vector3 at = printers[i]->transform()->position();
+        if (wasActive[i] && !IsActive(i))
+            merge.closed.push_back(at);
+        else if (wasActive[i])
+            merge.kept.push_back(at);
+    }
+    gameEvents->merged.Invoke(merge);
 }
 
 void PrintersManager::SaveCountAndUpdateCamera() {

@@ -12,6 +12,7 @@ class GameObject;
 
 namespace game {
 
+class GameEvents;
 class PrinterManager;
 
 // The row of printer slots. The active slots are always the first `printersCount`, saved
@@ -31,6 +32,8 @@ class PrintersManager : public engine::Component {
     // Fourteen views: index 0 for one printer up to 13 for 46 or more.
     std::vector<engine::GameObject*> cams;
     int32_t fullValue = EconomyTuning::Shipped().maxDenomination;
+    // Hears of every printer added and every merge; optional.
+    GameEvents* gameEvents = nullptr;
 
     bool IsActive(int index) const;
     int32_t GetVal(int index) const;
@@ -54,6 +57,7 @@ class PrintersManager : public engine::Component {
 
   private:
     void SaveCountAndUpdateCamera();
+    void AnnounceMerge(int32_t before, const std::vector<bool>& wasActive) const;
 
     // Cleared when the row wakes without its fourteen views.
     bool camsWired = true;

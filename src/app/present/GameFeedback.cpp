@@ -1,0 +1,289 @@
+#include "app/present/GameFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "game/ad/DoubleIncomeButton.h"
+#include "game/bank/Bank.h"
+
+namespace app {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr size_t KEPT_HISTORY = 100;
+constexpr float FLOAT_RISE = 110;
+constexpr float FLOAT_SIZE = 46;
+constexpr float BIG_FLOAT_SIZE = 64;
+constexpr float DROP_HEIGHT = 2.5f;
+constexpr double TAP_RUN_SECONDS = 0.3;
+constexpr Color GAIN{0.55f, 1, 0.55f, 1};
+constexpr Color GOLD{1, 0.84f, 0.25f, 1};
+constexpr Color NOTE_GREEN{0.7f, 0.9f, 0.66f, 1};
+constexpr Color BANNER_PANEL{0.13f, 0.16f, 0.27f, 0.97f};
+constexpr Color SHADOW{0, 0, 0, 0.35f};
+constexpr Color WHITE{1, 1, 1, 1};
+
+Vector2 Centre(const engine::RectTransform::Rect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+Vector2 CentreOf(const engine::GameObject* object) {
+    if (const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr)
+        return Centre(rect->ScreenRect());
+    return {engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+}
+
+Color Faded(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+
+float EaseOut(float t) {
+    return 1 - (1 - t) * (1 - t);
+}
+
+// The face a note shows once stamped (its denomination), or -1 before the stamp.
+int ShownFace(const engine::GameObject* note) {
+    const auto& faces = note->transform()->children();
+    for (size_t k = 0; k < faces.size(); ++k)
+        if (faces[k]->gameObject()->activeSelf())
+            return static_cast<int>(k);
+    return -1;
+}
+
+bool IsNote(const engine::GameObject* object) {
+    const auto* r = object->GetComponent<engine::Renderer>();
+    return r && r->shape == engine::MeshShape::Note;
+}
+
+}  // namespace
+
+double GameFeedback::Now() const {
+    return watched ? watched->time().realtimeSinceStartup : now;
+}
+
+void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
+    seen.push_back({kind, std::move(text), at});
+    while (seen.size() > KEPT_HISTORY)
+        seen.pop_front();
+    onFeedback.Invoke(seen.back());
+}
+
+void GameFeedback::Float(std::string text, Vector2 at, float size) {
+    floating.push_back({std::move(text), at, Now(), size});
+    while (floating.size() > MOST_FLOATING)
+        floating.pop_front();
+}
+
+void GameFeedback::Forget() {
+    listening.clear();
+    source = nullptr;
+    floating.clear();
+    flights.clear();
+    dropSince.clear();
+    flashSince.clear();
+    banner.clear();
+    bannerSince = -1;
+    popSince = -1;
+    tapRunSince = -1;
+}
+
+void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) {
+    Forget();
+    watched = &world;
+    source = events;
+    if (!events)
+        return;
+    listening.push_back(events->tapped.Subscribe([this](const auto& e) { OnTapped(e); }));
+    listening.push_back(events->notePrinted.Subscribe([this](const auto& e) { OnNotePrinted(e); }));
+    listening.push_back(events->purchased.Subscribe([this](const auto& e) { OnPurchased(e); }));
+    listening.push_back(events->merged.Subscribe([this](const auto& e) { OnMerged(e); }));
+    listening.push_back(events->printerAdded.Subscribe(
+        [this](const game::PrinterAdded& e) { dropSince[e.printer] = Now(); }));
+    listening.push_back(events->levelUp.Subscribe([this](const auto& e) { OnLevelUp(e); }));
+    listening.push_back(events->rewardPaid.Subscribe([this](const auto& e) { OnRewardPaid(e); }));
+}
+
+void GameFeedback::Observe(const engine::World& world) {
+    now = world.time().realtimeSinceStartup;
+    auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
+    if (events != source || &world != watched)
+        Listen(world, events);
+    const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
+    doubling = bank && bank->isDouble;
+    if (!events) {
+        offsets.clear();
+        return;
+    }
+    while (!floating.empty() && now - floating.front().since > FLOAT_SECONDS)
+        floating.pop_front();
+    std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
+    offsets.clear();
+    for (auto it = dropSince.begin(); it != dropSince.end();) {
+        const double t = (now - it->second) / DROP_SECONDS;
+        if (t >= 1) {
+            it = dropSince.erase(it);
+            continue;
+        }
+        const float left = 1 - EaseOut(static_cast<float>(std::max(0.0, t)));
+        offsets[it->first] = {0, DROP_HEIGHT * left, 0};
+        ++it;
+    }
+}
+
+void GameFeedback::OnTapped(const game::Tapped& e) {
+    popSince = Now();
+    const auto point = ScenePainter::Project(*watched, e.at);
+    if (!point)
+        return;
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    // Quick taps add up in one number instead of a pile of them.
+    const bool run = tapRunSince >= 0 && Now() - tapRunSince < TAP_RUN_SECONDS &&
+                     !floating.empty() && floating.back().tap;
+    tapRunTotal = run ? tapRunTotal + e.amount : e.amount;
+    if (run) {
+        floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
+    } else {
+        Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
+        floating.back().tap = true;
+    }
+    tapRunSince = Now();
+    Emit(FeedbackKind::Tap, text, *point);
+}
+
+void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
+    popSince = Now();
+    const auto point = ScenePainter::Project(*watched, e.at);
+    if (!point)
+        return;
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    const float scale = ScenePainter::LabelScale(*watched, e.at);
+    Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
+    Emit(FeedbackKind::Stamp, text, *point);
+}
+
+void GameFeedback::OnPurchased(const game::Purchased& e) {
+    flashSince[e.button] = Now();
+    Emit(FeedbackKind::Purchase, e.upgrade, CentreOf(e.button));
+}
+
+void GameFeedback::OnMerged(const game::Merged& e) {
+    const Vector3 lift{0, 1.2f, 0};
+    // the pooled notes go to the printers that hold them now
+    if (!e.kept.empty())
+        for (size_t k = 0; k < e.closed.size(); ++k)
+            flights.push_back({e.closed[k] + lift, e.kept[k % e.kept.size()] + lift, Now()});
+    const auto point =
+        e.kept.empty() ? std::nullopt : ScenePainter::Project(*watched, e.kept.front());
+    Emit(FeedbackKind::Merge, "merge", point.value_or(CentreOf(nullptr)));
+}
+
+void GameFeedback::OnLevelUp(const game::LevelUp& e) {
+    banner = "LEVEL " + std::to_string(e.level);
+    bannerSince = Now();
+    Emit(FeedbackKind::LevelUp, banner,
+         {engine::Screen::width() / 2.0f, engine::Screen::height() * 0.62f});
+}
+
+void GameFeedback::OnRewardPaid(const game::RewardPaid& e) {
+    if (e.kind == game::RewardKind::Boost) {
+        const auto* boost = watched->FindFirstObjectByType<game::DoubleIncomeButton>(true);
+        Emit(FeedbackKind::Reward, "x2 INCOME", CentreOf(boost ? boost->gameObject() : nullptr));
+        return;
+    }
+    popSince = Now();
+    const auto* bank = watched->FindFirstObjectByType<game::Bank>(true);
+    const Vector2 at =
+        bank && bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
+    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
+    Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
+    Emit(FeedbackKind::Reward, text, at);
+}
+
+float GameFeedback::MoneyTextScale() const {
+    if (popSince < 0)
+        return 1;
+    const double t = (now - popSince) / POP_SECONDS;
+    if (t < 0 || t >= 1)
+        return 1;
+    return 1 + 0.14f * static_cast<float>(std::sin(t * 3.14159265358979));
+}
+
+float GameFeedback::Flash(const engine::GameObject* button) const {
+    const auto it = flashSince.find(button);
+    if (it == flashSince.end())
+        return 0;
+    const double t = (now - it->second) / FLASH_SECONDS;
+    return t < 0 || t >= 1 ? 0 : static_cast<float>(1 - t);
+}
+
+void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) const {
+    for (const auto& f : flights) {
+        const float t =
+            EaseOut(static_cast<float>(std::clamp((now - f.since) / FLIGHT_SECONDS, 0.0, 1.0)));
+        Vector3 p = Vector3::Lerp(f.from, f.to, t);
+        p.y += 2.5f * 4 * t * (1 - t);  // an arc
+        const auto at = ScenePainter::Project(world, p);
+        if (!at)
+            continue;
+        const float ppu = ScenePainter::PixelsPerUnit(world, p);
+        const float w = std::max(24.0f, 0.55f * ppu), h = std::max(12.0f, 0.3f * ppu);
+        for (int k = 0; k < 3; ++k) {
+            const engine::RectTransform::Rect r{at->x - w / 2 + k * 6.0f, at->y - h / 2 + k * 5.0f,
+                                                w, h};
+            list.AddRect({r.x + 3, r.y - 3, w, h}, SHADOW, 3);
+            list.AddRect(r, NOTE_GREEN, 3);
+        }
+    }
+    if (doubling)
+        for (const auto* note : world.Objects()) {
+            if (note->IsDestroyed() || !note->activeInHierarchy() || !IsNote(note) ||
+                ShownFace(note) < 0)
+                continue;
+            const auto at = ScenePainter::Project(world, note->transform()->position());
+            if (!at)
+                continue;
+            const engine::RectTransform::Rect r{at->x + 22, at->y + 8, 52, 32};
+            list.AddRect(r, GOLD, 10);
+            list.AddText(r, "x2", 24, {0.2f, 0.12f, 0, 1});
+        }
+    for (const auto& f : floating) {
+        const float t = static_cast<float>(std::clamp((now - f.since) / FLOAT_SECONDS, 0.0, 1.0));
+        const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+        const float size = f.size;
+        const float width = size * 0.75f * static_cast<float>(f.text.size()) + 40;
+        const engine::RectTransform::Rect box{f.at.x - width / 2,
+                                              f.at.y + FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t),
+                                              width, size * 1.5f};
+        list.AddText({box.x + 3, box.y - 3, box.width, box.height}, f.text, size,
+                     Faded({0, 0, 0, 0.6f}, alpha));
+        list.AddText(box, f.text, size, Faded(doubling ? GOLD : GAIN, alpha));
+    }
+}
+
+void GameFeedback::PaintBanner(DisplayList& list) const {
+    if (banner.empty() || bannerSince < 0)
+        return;
+    const double t = (now - bannerSince) / BANNER_SECONDS;
+    if (t < 0 || t >= 1)
+        return;
+    const float grow = t < 0.12 ? EaseOut(static_cast<float>(t / 0.12)) : 1;
+    const float alpha = t > 0.8 ? static_cast<float>(1 - (t - 0.8) / 0.2) : 1;
+    const float w = 760 * grow, h = 220 * grow;
+    const float cx = engine::Screen::width() / 2.0f, cy = engine::Screen::height() * 0.62f;
+    const engine::RectTransform::Rect panel{cx - w / 2, cy - h / 2, w, h};
+    list.AddRect({panel.x + 8, panel.y - 10, w, h}, Faded(SHADOW, alpha), 36);
+    list.AddRect(panel, Faded(BANNER_PANEL, alpha), 36);
+    list.AddText({panel.x, panel.y + h * 0.52f, w, h * 0.42f}, "LEVEL UP!", 48 * grow,
+                 Faded(GOLD, alpha));
+    list.AddText({panel.x, panel.y + h * 0.08f, w, h * 0.5f}, banner, 96 * grow,
+                 Faded(WHITE, alpha));
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/present/DisplayList.h"
+#include "app/present/FeedbackEvent.h"
+#include "app/present/ScenePainter.h"
+#include "engine/Event.h"
+#include "engine/Subscription.h"
+#include "engine/World.h"
+#include "game/GameEvents.h"
+
+namespace app {
+
+// The game's feedback for the eye, from what the game scene announces (its GameEvents).
+// It changes nothing in the World, so the game's rules and timing are the same with or
+// without it. Each announcement becomes a FeedbackEvent for its listeners and an effect it
+// paints for a moment: floating "+$N" numbers where a note is stamped and where a tap lands,
+// a pop of the money text, a flash on a bought button, pooled notes flying into the remaining
+// printers after a merge, a new printer dropping in, and a "LEVEL n" banner. It starts
+// listening at its first look at a scene, so what the scene did before that is not news.
+class GameFeedback {
+  public:
+    static constexpr double FLOAT_SECONDS = 0.9;
+    static constexpr double POP_SECONDS = 0.25;
+    static constexpr double FLASH_SECONDS = 0.35;
+    static constexpr double FLIGHT_SECONDS = 0.6;
+    static constexpr double DROP_SECONDS = 0.45;
+    static constexpr double BANNER_SECONDS = 2.0;
+    static constexpr size_t MOST_FLOATING = 48;
+
+    GameFeedback() = default;
+    GameFeedback(const GameFeedback&) = delete;
+    GameFeedback& operator=(const GameFeedback&) = delete;
+
+    // Raised for every feedback event, while the game raises the announcement it comes from.
+    // A listener (sound, haptics, a test) must not change the World from here.
+    engine::Event<const FeedbackEvent&> onFeedback;
+
+    // Follows the world's game scene and ages the effects (once a paint).
+    void Observe(const engine::World& world);
+
+    // For the painters, at the last observed moment.
+    const ScenePainter::Offsets& sceneOffsets() const { return offsets; }
+    float MoneyTextScale() const;
+    // 0..1, how strongly a bought button flashes now.
+    float Flash(const engine::GameObject* button) const;
+    bool boostRunning() const { return doubling; }
+
+    // Floating numbers, flying notes and the note "x2" marks, over the scene.
+    void PaintScene(const engine::World& world, DisplayList& list) const;
+    // The level banner, over the HUD.
+    void PaintBanner(DisplayList& list) const;
+
+    // Everything seen so far, oldest first (the last hundred), for checks.
+    const std::deque<FeedbackEvent>& history() const { return seen; }
+
+  private:
+    struct Floating {
+        std::string text;
+        engine::Vector2 at;
+        double since;
+        float size;
+        bool tap = false;
+    };
+    struct Flight {
+        engine::Vector3 from, to;
+        double since;
+    };
+
+    void Listen(const engine::World& world, game::GameEvents* events);
+    void Forget();
+    double Now() const;
+    void Emit(FeedbackKind kind, std::string text, engine::Vector2 at);
+    void Float(std::string text, engine::Vector2 at, float size);
+    void OnTapped(const game::Tapped& e);
+    void OnNotePrinted(const game::NotePrinted& e);
+    void OnPurchased(const game::Purchased& e);
+    void OnMerged(const game::Merged& e);
+    void OnLevelUp(const game::LevelUp& e);
+    void OnRewardPaid(const game::RewardPaid& e);
+
+    std::deque<FeedbackEvent> seen;
+    double now = 0;
+
+    const engine::World* watched = nullptr;
+    const game::GameEvents* source = nullptr;
+    std::vector<engine::Subscription> listening;
+    bool doubling = false;
+    double popSince = -1;
+    double tapRunSince = -1;
+    float tapRunTotal = 0;
+    std::unordered_map<const engine::GameObject*, double> flashSince;
+    std::unordered_map<const engine::GameObject*, double> dropSince;
+    std::deque<Floating> floating;
+    std::vector<Flight> flights;
+    std::string banner;
+    double bannerSince = -1;
+    ScenePainter::Offsets offsets;
+};
+
+}  // namespace app

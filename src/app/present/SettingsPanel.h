@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "app/present/DisplayList.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace app {
+
+// The screen's small settings panel: a gear button in the canvas's top-left corner opens
+// a panel with two switches, sound and vibration. What a switch shows and does comes from
+// its owner; a switch whose state is unknown (no game scene yet) is drawn dimmed and
+// ignores presses. While the panel is open every press belongs to it: one outside closes
+// it. It belongs to the game's own screen: a layer drawn over the game (the consent form,
+// the offline panel, a full-screen ad) hides it and takes its presses. Coordinates are
+// canvas points, origin bottom left.
+class SettingsPanel {
+  public:
+    using Rect = engine::RectTransform::Rect;
+
+    struct Switch {
+        std::function<std::optional<bool>()> state;  // on / off, or unknown
+        std::function<void()> toggle;
+    };
+    Switch sound, vibration;
+
+    // A UI tree of this sorting order or above covers the game.
+    static constexpr int COVERING_LAYER = 1000;
+
+    // True when the press was the panel's (the game must not see it).
+    bool Press(const engine::World& world, engine::Vector2 point);
+    void Paint(const engine::World& world, DisplayList& list);
+    bool isOpen() const { return open; }
+
+    static Rect GearButton();
+    static Rect Panel();
+    static Rect SoundRow();
+    static Rect VibrationRow();
+
+    // Whether a covering layer lies over the gear.
+    static bool Covered(const engine::World& world);
+
+  private:
+    static std::optional<bool> StateOf(const Switch& s);
+    static void PaintGear(DisplayList& list);
+    static void PaintSwitch(DisplayList& list, Rect row, const char* label,
+                            std::optional<bool> state);
+
+    bool open = false;
+};
+
+}  // namespace app
