@@ -46,12 +46,19 @@ pid_t StartGame(const fs::path& data, const fs::path& script) {
 // Until the game holds its folder and has opened its store (`alsoFile`, when given, exists).
 bool WaitUntilHeld(const fs::path& data, const char* alsoFile = nullptr) {
     for (int i = 0; i < 1000; ++i) {
-        if (fs::exists(data / DataFolderLock::FILE_NAME) && FolderHeld(data) &&
+        if (fs::is_directory(data) && FolderHeld(data) &&
             (!alsoFile || fs::exists(data / alsoFile)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The built tool on the same data folder, from the source folder; its exit status and
+// standard error.
+testrun::ProgramOutput RunTool(const fs::path& data, const std::string& args) {
+    return testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + VAULTKEEP_BIN +
+                             " --data-dir " + data.string() + " " + args + " 2>&1");
 }
 
 int ExitStatus(pid_t pid) {
@@ -74,10 +81,7 @@ TEST(DataFolderRunTest, ASecondGameOnAHeldFolderIsRefusedBeforeItWritesAnything)
                   std::string::npos)
             << run.text;
         EXPECT_TRUE(run.lines.empty()) << run.text;
-        std::vector<fs::path> left;
-        for (const auto& entry : fs::directory_iterator(data))
-            left.push_back(entry.path().filename());
-        EXPECT_EQ(left, std::vector<fs::path>{DataFolderLock::FILE_NAME});
+        EXPECT_TRUE(fs::is_empty(data));
     }
     // Let go, the folder takes the next game, which holds it for its whole run.
     const auto run = testrun::RunHeadless(data, dir / "script.txt");
@@ -96,6 +100,74 @@ TEST(DataFolderRunTest, AKilledGameLeavesItsFolderFree) {
     ::kill(game, SIGKILL);
     ExitStatus(game);
     EXPECT_FALSE(FolderHeld(data));
+    fs::remove_all(dir);
+}
+
+// A lock file deleted as "stale", or replaced, while a game runs lets neither the tool nor a
+// second game in: the game would overwrite both when it quits.
+TEST(DataFolderRunTest, DeletingOrReplacingTheLockFileLetsNoOneInBesideARunningGame) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    std::ofstream(dir / "long.txt") << "wait 100000\n";
+    std::ofstream(dir / "short.txt") << "tap\nstate\n";
+    const pid_t game = StartGame(data, dir / "long.txt");
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitUntilHeld(data, "prefs.sqlite3"));
+    for (const char* replacement : {"", "a file of its own"}) {
+        SCOPED_TRACE(replacement);
+        fs::remove(data / "mintpress.lock");
+        if (*replacement)
+            std::ofstream(data / "mintpress.lock") << replacement;
+        const auto tool = RunTool(data, "set flo Money 5");
+        EXPECT_EQ(tool.exitCode, 75) << tool.text;
+        EXPECT_NE(tool.text.find("in use by a running game"), std::string::npos) << tool.text;
+        const auto second = testrun::RunHeadless(data, dir / "short.txt");
+        EXPECT_EQ(second.exitCode, 1) << second.text;
+        EXPECT_TRUE(second.OfType("state").empty()) << second.text;
+    }
+    ::kill(game, SIGKILL);
+    ExitStatus(game);
+    fs::remove_all(dir);
+}
+
+// A lock needs no write access, so a lock file the player cannot write stops nothing. Root
+// could write it all the same, so the game runs as another user here.
+TEST(DataFolderRunTest, AReadOnlyLockFileDoesNotStopTheGame) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(dir / "script.txt") << "tap\nstate\n";
+    std::ofstream(data / "mintpress.lock") << "";
+    fs::permissions(data / "mintpress.lock",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string asUser;
+    if (::geteuid() == 0) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const auto run =
+        testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + asUser +
+                          MINTPRESS_BIN + " run --headless --data-dir " + data.string() +
+                          " --script " + (dir / "script.txt").string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_EQ(run.OfType("state").size(), 1u) << run.text;
+    fs::remove_all(dir);
+}
+
+// A dangling link where a lock file once was must not make the game write outside its folder.
+TEST(DataFolderRunTest, ALockFileLinkLeadsNowhere) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    fs::create_directories(data);
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere" / "planted", data / "mintpress.lock");
+    std::ofstream(dir / "script.txt") << "tap\nstate\n";
+    const auto run = testrun::RunHeadless(data, dir / "script.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "a file was created outside the folder";
     fs::remove_all(dir);
 }
 

@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -423,7 +424,7 @@ TEST_F(ToolTest, WritingCommandsRefuseWhileAGameHoldsTheFolder) {
             EXPECT_EQ(r.code, 75);
             EXPECT_EQ(r.out, "");
             EXPECT_NE(r.err.find("vaultkeep: the data folder " + data.string() +
-                                 " is in use by a running game"),
+                                 " is in use by a running game (waited 1 s for it to let go)"),
                       std::string::npos)
                 << r.err;
         }
@@ -433,6 +434,35 @@ TEST_F(ToolTest, WritingCommandsRefuseWhileAGameHoldsTheFolder) {
         Ok({"export", "copy.sav", "Level", "--backup"});
     }
     Ok({"set", "int", "Level", "4"});
+    EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
+}
+
+// A game killed a moment ago holds the folder until the system has reaped it: the tool
+// waits that out, as the game does, and says what it waited for.
+TEST_F(ToolTest, AWriteWaitsOutAGameThatIsLettingGo) {
+    Ok({"set", "int", "Level", "3"});
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        engine::DataFolderLock held =
+            engine::DataFolderLock::Acquire(data, engine::DataFolderLock::Mode::Exclusive);
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(300 * 1000);
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const Result r = Run({"set", "int", "Level", "4"});
+    ::waitpid(game, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("vaultkeep: waited "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" for the game holding the data folder " + data.string() + " to let go"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
 }
 

@@ -103,7 +103,12 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
     if (access == Access::WriteStore) {
         try {
             folderLock.emplace(engine::DataFolderLock::Acquire(
-                options.dataDir, engine::DataFolderLock::Mode::Shared));
+                options.dataDir, engine::DataFolderLock::Mode::Shared,
+                engine::DataFolderLock::SHORT_PATIENCE));
+            if (folderLock->waited().count() > 0)
+                err << "vaultkeep: waited " << engine::DescribeWait(folderLock->waited())
+                    << " for the game holding the data folder " << options.dataDir.string()
+                    << " to let go\n";
         } catch (const engine::DataFolderLockError& e) {
             if (!e.held()) {
                 err << "vaultkeep: " << e.what() << "\n";
