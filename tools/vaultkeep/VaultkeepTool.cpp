@@ -45,7 +45,36 @@ const char* ImportMeaning(ImportResult result) {
     return "unknown result";
 }
 
+// The message for a key name whose rows would be another key's check rows, or empty.
+std::string KeyNameCollision(const std::string& key) {
+    const auto owner = KeyNameCollidesWith(key);
+    if (!owner)
+        return {};
+    return "the key name " + Quoted(key) +
+           " ends with \"_sys\": its rows would be the check "
+           "rows of " +
+           Quoted(*owner) + ", which the store keeps for itself";
+}
+
 }  // namespace
+
+bool VaultkeepTool::KeyNameRefused(const std::string& key) {
+    const std::string collision = KeyNameCollision(key);
+    if (collision.empty())
+        return false;
+    err << "vaultkeep: " << collision << "; nothing was written\n";
+    return true;
+}
+
+// Rows of such keys came from edited data or earlier tools; writing them would undo the
+// check rows of the keys they collide with.
+bool VaultkeepTool::CollidingRowsRefused(const StoredImageReport& report, const std::string& what) {
+    if (report.collidingKeys.empty())
+        return false;
+    err << "vaultkeep: " << what << " holds " << KeyNameCollision(report.collidingKeys.front())
+        << "; nothing was written\n";
+    return true;
+}
 
 VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), err(err) {
     logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
@@ -139,9 +168,13 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
         return EXIT_FAILED;
     }
 
-    if (!needsKeys)
+    // Raw records need no keys, but with them the tool can check the image they make.
+    const bool wantsKeys = needsKeys || access == Access::WriteStore;
+    if (!wantsKeys)
         return EXIT_OK;
     const fs::path product = FindProductFile(options);
+    if (product.empty() && !needsKeys)
+        return EXIT_OK;
     if (product.empty()) {
         err << "vaultkeep: cannot find " << PRODUCT_FILE << " (looked in the current folder and "
             << "beside the executable); name it with --product FILE\n";
@@ -149,7 +182,10 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
     }
     try {
         Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
+        keysConfigured = true;
     } catch (const engine::ConfigError& e) {
+        if (!needsKeys)
+            return EXIT_OK;
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
@@ -201,7 +237,7 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
         err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
         return EXIT_USAGE;
     }
-    if (!ImageLoads())
+    if (KeyNameRefused(key) || !ImageLoads())
         return EXIT_FAILED;
     try {
         SetFromText(*kind, key, value, strAsJson);
@@ -217,7 +253,7 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
 }
 
 int VaultkeepTool::Delete(const std::string& key) {
-    if (!ImageLoads())
+    if (KeyNameRefused(key) || !ImageLoads())
         return EXIT_FAILED;
     if (!Vaultkeep::HasKey(key)) {
         err << "vaultkeep: no value is stored under " << Quoted(key) << "\n";
@@ -230,6 +266,9 @@ int VaultkeepTool::Delete(const std::string& key) {
 
 int VaultkeepTool::Export(const std::string& file, const std::vector<std::string>& keys,
                           bool backup) {
+    for (const std::string& key : keys)
+        if (KeyNameRefused(key))
+            return EXIT_FAILED;
     if (!ImageLoads())
         return EXIT_FAILED;
     bool any = false;
@@ -256,6 +295,16 @@ int VaultkeepTool::Import(const std::string& file, bool backup) {
     if (!ImageLoads()) {
         out << static_cast<int>(ImportResult::StoreDamaged) << "\n";
         return static_cast<int>(ImportResult::StoreDamaged);
+    }
+    // What the import would load: the file, or else (asked for) its backup.
+    StoredImageReport loaded = Vaultkeep::InspectSaveFile(file);
+    if (!loaded.loads && backup)
+        loaded = Vaultkeep::InspectSaveFile(
+            fs::path(file).replace_extension(Vaultkeep::BACKUP_EXTENSION).string());
+    if (CollidingRowsRefused(loaded, file)) {
+        const auto code = static_cast<int>(ImportResult::FileDamaged);
+        out << code << "\n";
+        return code;
     }
     // Load the stored image first, as the game has by the time it imports, so the file's
     // rows are merged into it rather than replacing it.
@@ -309,6 +358,10 @@ int VaultkeepTool::ImportRecords(const std::string& file) {
             },
             record.value);
     }
+    // Records that make up a stored image may hold rows no key may have.
+    if (keysConfigured &&
+        CollidingRowsRefused(Vaultkeep::InspectStoredImage(), "the image these records make"))
+        return EXIT_FAILED;
     try {
         store.Save();
     } catch (const std::exception& e) {

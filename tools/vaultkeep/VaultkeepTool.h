@@ -8,6 +8,7 @@
 
 #include "engine/DataFolderLock.h"
 #include "engine/Subscription.h"
+#include "vaultkeep/StoredImageReport.h"
 
 namespace vaultkeep::tool {
 
@@ -59,11 +60,16 @@ class VaultkeepTool {
 
   private:
     bool ImageLoads();
+    // Says why and returns true for a key name that collides with the store's own rows.
+    bool KeyNameRefused(const std::string& key);
+    // The same for an image (of a save file, or of records to write) that holds such rows.
+    bool CollidingRowsRefused(const StoredImageReport& report, const std::string& what);
     std::filesystem::path FindProductFile(const ToolOptions& options);
 
     std::ostream& out;
     std::ostream& err;
     std::optional<engine::DataFolderLock> folderLock;
+    bool keysConfigured = false;
     int errors = 0;
     int warnings = 0;
     engine::Subscription logSink;  // last: ended before what it counts
