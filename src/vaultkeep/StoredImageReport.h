@@ -26,6 +26,11 @@ struct StoredImageReport {
     // Keys whose value rows are named like another key's check rows (KeyNameCollidesWith);
     // only edited data and earlier tools made them. Each is among the problems too.
     std::vector<std::string> collidingKeys;
+    // For kept records of a damaged image only, when it does not load: the rows read from it
+    // all the same (its digest ignored, its last digest separator taken), or when even that
+    // fails, its unscrambled text, for a person recovering a player's progress.
+    std::vector<Row> salvagedRows;
+    std::string unscrambledText;
 
     bool Healthy() const { return problems.empty(); }
 };

@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "vaultkeep/Digest_internal.h"
 #include "vaultkeep/SaveFolder_internal.h"
+#include "vaultkeep/ValueJson_internal.h"
 #include "vaultkeep/Vaultkeep.h"
 #include "vaultkeep/Vaultkeep_internal.h"
 
@@ -86,7 +87,21 @@ void ReadRows(std::string_view bankText, const std::string& label, StoredImageRe
     CheckRows(report);
 }
 
-StoredImageReport InspectImageIn(engine::PrefsStore& prefs) {
+// A value that held the digest separator (written by an earlier build) splits the text more
+// than once; the digest is the last piece. A flipped unit fails the digest but may leave the
+// list readable.
+void Salvage(const std::string& bankText, StoredImageReport& report) {
+    const size_t split = bankText.rfind(DIGEST_SEPARATOR);
+    std::vector<std::string> strings;
+    if (!DeserializeWJson(std::string_view(bankText).substr(0, split), strings)) {
+        report.unscrambledText = bankText;
+        return;
+    }
+    for (size_t k = 0; k + 1 < strings.size(); k += 2)
+        report.salvagedRows.push_back({std::move(strings[k]), std::move(strings[k + 1])});
+}
+
+StoredImageReport InspectImageIn(engine::PrefsStore& prefs, bool salvage) {
     StoredImageReport report;
     const auto& keys = State().keys;
     if (!keys) {
@@ -100,13 +115,15 @@ StoredImageReport InspectImageIn(engine::PrefsStore& prefs) {
         report.problems.push_back({problem.record, problem.check});
     if (read.joined)
         ReadRows(read.bankText, AllChunksLabel(read.count), report);
+    if (salvage && read.joined && !report.loads)
+        Salvage(read.bankText, report);
     return report;
 }
 
 }  // namespace
 
 StoredImageReport Vaultkeep::InspectStoredImage() {
-    return InspectImageIn(engine::PlatformPrefs::Store());
+    return InspectImageIn(engine::PlatformPrefs::Store(), false);
 }
 
 StoredImageReport Vaultkeep::InspectImageRecords(
@@ -115,7 +132,7 @@ StoredImageReport Vaultkeep::InspectImageRecords(
     for (const auto& record : records)
         backend->records[record.name] = record.value;
     engine::PrefsStore prefs(std::move(backend));
-    return InspectImageIn(prefs);
+    return InspectImageIn(prefs, true);
 }
 
 StoredImageReport Vaultkeep::InspectSaveFile(std::string_view fileName) {

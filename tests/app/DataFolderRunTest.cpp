@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "ProgramRun.h"
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
@@ -168,6 +170,66 @@ TEST(DataFolderRunTest, ALockFileLinkLeadsNowhere) {
     const auto run = testrun::RunHeadless(data, dir / "script.txt");
     EXPECT_EQ(run.exitCode, 0) << run.text;
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "a file was created outside the folder";
+    fs::remove_all(dir);
+}
+
+// A damaged stored image cannot be loaded and the game starts over, but its records are kept
+// in the data folder first, said once on the log and on standard error, and the tool shows
+// them to whoever recovers the player's progress.
+TEST(DataFolderRunTest, ADamagedImageIsKeptBeforeTheGameSavesOverItAndTheToolShowsIt) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    std::ofstream(dir / "script.txt") << "wait 3\ntap\ntap\ntap\nstate\n";
+    ASSERT_EQ(testrun::RunHeadless(data, dir / "script.txt").exitCode, 0);
+    // One unit of the bank digest flipped: the image fails its check, its rows still read.
+    auto records = nlohmann::json::parse(RunTool(data, "records 2>/dev/null").text);
+    nlohmann::json* chunk = nullptr;
+    for (auto& record : records)
+        if (record["kind"] == "string" &&
+            (!chunk || record["value"].size() > (*chunk)["value"].size()))
+            chunk = &record;
+    ASSERT_NE(chunk, nullptr);
+    auto& units = (*chunk)["value"];
+    units[units.size() - 8] = units[units.size() - 8].get<int>() ^ 1;
+    chunk->erase("valueText");
+    std::ofstream(dir / "damaged.json") << records.dump();
+    ASSERT_EQ(RunTool(data, "records --import " + (dir / "damaged.json").string()).exitCode, 0);
+    const std::string damagedRecords = RunTool(data, "records 2>/dev/null").text;
+
+    const auto run = testrun::RunHeadless(data, dir / "script.txt", "", (dir / "err.txt").string());
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_EQ(run.OfType("state").at(0)["money"], 3.0) << "the game starts over";
+    std::vector<std::string> warnings;
+    for (const auto& line : run.OfType("log"))
+        if (line["text"].get<std::string>().starts_with("<Vaultkeep Warning>"))
+            warnings.push_back(line["level"].get<std::string>() + " " +
+                               line["text"].get<std::string>());
+    ASSERT_EQ(warnings.size(), 1u) << run.text;
+    std::ifstream errFile(dir / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(err, "mintpress: " + warnings[0].substr(std::string("warning ").size()) + "\n");
+    EXPECT_TRUE(warnings[0].starts_with("warning ")) << warnings[0];
+
+    const auto list = RunTool(data, "damaged 2>/dev/null");
+    EXPECT_EQ(list.exitCode, 0) << list.text;
+    const auto kept = nlohmann::json::parse(list.text);
+    ASSERT_EQ(kept.size(), 1u) << list.text;
+    const std::string file = kept[0]["file"];
+    EXPECT_NE(warnings[0].find(kept[0]["path"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(kept[0]["loads"], false);
+    const auto shown = RunTool(data, "damaged " + file + " 2>/dev/null");
+    const auto image = nlohmann::json::parse(shown.text);
+    EXPECT_EQ(image["problems"][0]["check"], "the digest of the bank text does not match")
+        << shown.text;
+    bool money = false;
+    for (const auto& row : image["rows"])
+        money = money || (row["name"] == "flo$Money" && row["text"] == "Money<¦§¦>{\"data\":3.0}");
+    EXPECT_TRUE(money) << shown.text;
+
+    // The kept file puts the damaged records back as they were.
+    ASSERT_EQ(RunTool(data, "records --import " + (data / file).string()).exitCode, 0);
+    EXPECT_EQ(RunTool(data, "records 2>/dev/null").text, damagedRecords);
     fs::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "vaultkeep/DamagedImages.h"
 #include "vaultkeep/PrefsRecordsJson.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -128,6 +129,7 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
         }
     }
     engine::Application::SetPersistentDataPath(options.dataDir);
+    dataDir = options.dataDir;
 
     if (access == Access::WriteStore) {
         try {
@@ -368,6 +370,81 @@ int VaultkeepTool::ImportRecords(const std::string& file) {
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
+    return EXIT_OK;
+}
+
+namespace {
+
+// Records of a kept file, or why they cannot be read.
+std::optional<std::vector<engine::PrefsStore::Record>> ReadKeptRecords(const fs::path& path,
+                                                                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return RecordsFromJson(text.str());
+    } catch (const RecordsError& e) {
+        error = path.string() + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+nlohmann::ordered_json RowsJson(const std::vector<StoredImageReport::Row>& rows) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < rows.size(); ++i)
+        list.push_back({{"row", i}, {"name", rows[i].name}, {"text", rows[i].text}});
+    return list;
+}
+
+}  // namespace
+
+int VaultkeepTool::ListDamaged() {
+    const std::vector<fs::path> kept = DamagedImages::List(dataDir);
+    out << "[";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        nlohmann::ordered_json entry{{"file", kept[i].filename().string()},
+                                     {"path", kept[i].string()}};
+        std::string error;
+        if (auto records = ReadKeptRecords(kept[i], error)) {
+            const StoredImageReport report = Vaultkeep::InspectImageRecords(*records);
+            entry["records"] = records->size();
+            entry["loads"] = report.loads;
+            entry["rows"] = report.loads ? report.rows.size() : report.salvagedRows.size();
+        } else {
+            entry["error"] = error;
+        }
+        out << (i ? ",\n " : "") << JsonText(entry);
+    }
+    out << "]\n";
+    if (kept.empty())
+        err << "vaultkeep: no records of a damaged image are kept in " << dataDir.string() << "\n";
+    return EXIT_OK;
+}
+
+int VaultkeepTool::ShowDamaged(const std::string& file) {
+    const fs::path path = file.find('/') == std::string::npos ? dataDir / file : fs::path(file);
+    std::string error;
+    const auto records = ReadKeptRecords(path, error);
+    if (!records) {
+        err << "vaultkeep: " << error << "\n";
+        return EXIT_FAILED;
+    }
+    const StoredImageReport report = Vaultkeep::InspectImageRecords(*records);
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const auto& problem : report.problems)
+        problems.push_back({{"record", problem.record}, {"check", problem.check}});
+    nlohmann::ordered_json shown{
+        {"file", path.string()},
+        {"loads", report.loads},
+        {"problems", problems},
+        {"rows", RowsJson(report.loads ? report.rows : report.salvagedRows)}};
+    if (!report.unscrambledText.empty())
+        shown["text"] = report.unscrambledText;
+    out << JsonText(shown) << "\n";
     return EXIT_OK;
 }
 

@@ -57,6 +57,9 @@ class VaultkeepTool {
     int Import(const std::string& file, bool backup);
     int Records();
     int ImportRecords(const std::string& file);
+    // The records kept from damaged images in the data folder, or what one of them holds.
+    int ListDamaged();
+    int ShowDamaged(const std::string& file);
 
   private:
     bool ImageLoads();
@@ -68,6 +71,7 @@ class VaultkeepTool {
 
     std::ostream& out;
     std::ostream& err;
+    std::filesystem::path dataDir;
     std::optional<engine::DataFolderLock> folderLock;
     bool keysConfigured = false;
     int errors = 0;
