@@ -35,7 +35,8 @@ std::function<void(const std::string&)>& Notice() {
 
 bool IsKeptFile(const fs::path& path) {
     const std::string name = path.filename().string();
-    return name.starts_with(DamagedImages::FILE_PREFIX) && name.ends_with(DamagedImages::FILE_SUFFIX);
+    return name.starts_with(DamagedImages::FILE_PREFIX) &&
+           name.ends_with(DamagedImages::FILE_SUFFIX);
 }
 
 // A kept file's age: the time in its name, then the "-N" of files kept in the same second.

@@ -268,6 +268,46 @@ TEST(DataFolderRunTest, AFolderRemovedWhileTheGameRunsIsReportedOnceAndFailsTheR
     fs::remove_all(dir);
 }
 
+// A renamed folder takes the saves with it: the report says where they go, and they are there.
+TEST(DataFolderRunTest, AFolderRenamedWhileTheGameRunsIsReportedAsMovedAndKeepsTheSaves) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    const auto renamed = dir / "renamed";
+    app::AppOptions options;
+    options.dataDir = data;
+    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
+    options.deviceFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    std::ostringstream out;
+    int status = -1;
+    {
+        app::GameApp game(options);
+        app::HeadlessRunner runner(game, out);
+        long long frames = 0;
+        runner.SetFrameStepper([&](double seconds) {
+            if (++frames == 600)
+                fs::rename(data, renamed);
+            game.Step(seconds);
+        });
+        std::istringstream script("wait 5\ntap\nwait 5\ntap\nstate\n");
+        status = game.ExitStatus(runner.Run(script));
+    }
+    EXPECT_EQ(status, app::GameApp::EXIT_SAVES_LOST) << "a game on the old name would not see them";
+    double shownMoney = -1;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (auto json = nlohmann::json::parse(line, nullptr, false); json["type"] == "state")
+            shownMoney = json["money"];
+    const std::string said = "was moved to " + (renamed / "prefs.sqlite3").string() +
+                             " while it was open (was its folder renamed?): the saves from now "
+                             "on go there";
+    EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("the saves from now on are lost"), std::string::npos);
+    const auto money = RunTool(renamed, "get flo Money");
+    EXPECT_GE(shownMoney, 2.0);
+    EXPECT_EQ(std::stod(money.text), shownMoney) << money.text;
+    fs::remove_all(dir);
+}
+
 TEST(DataFolderRunTest, TheBuiltGameExitsWithThreeWhenItsFolderIsRemoved) {
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
