@@ -177,6 +177,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "Script commands, one per line ('#' starts a comment):\n"
         "  wait S                       run frames until S more seconds of real time passed\n"
         "  frames N                     run N frames\n"
+        "                               (one wait or frames runs at most " +
+        std::to_string(static_cast<long long>(app::HeadlessRunner::MOST_SECONDS_PER_COMMAND)) +
+        " seconds\n"
+        "                               of run time, N / fps seconds for frames N)\n"
         "  tap [X Y]                    tap a screen point (default: the play field's centre)\n"
         "  press NAME                   press a button: add_printer merge speed bill income\n"
         "                               double_income reward_claim reward_close vibration\n"
