@@ -79,6 +79,8 @@ bool VaultkeepTool::CollidingRowsRefused(const StoredImageReport& report, const 
 
 VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), err(err) {
     logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+        if (logMuted)
+            return;
         if (level == engine::LogLevel::Error) {
             ++errors;
             this->err << "error: ";
@@ -298,11 +300,14 @@ int VaultkeepTool::Import(const std::string& file, bool backup) {
         out << static_cast<int>(ImportResult::StoreDamaged) << "\n";
         return static_cast<int>(ImportResult::StoreDamaged);
     }
-    // What the import would load: the file, or else (asked for) its backup.
+    // What the import would load: the file, or else (asked for) its backup. A refused name
+    // is the import's to report.
+    logMuted = true;
     StoredImageReport loaded = Vaultkeep::InspectSaveFile(file);
     if (!loaded.loads && backup)
         loaded = Vaultkeep::InspectSaveFile(
             fs::path(file).replace_extension(Vaultkeep::BACKUP_EXTENSION).string());
+    logMuted = false;
     if (CollidingRowsRefused(loaded, file)) {
         const auto code = static_cast<int>(ImportResult::FileDamaged);
         out << code << "\n";

@@ -74,6 +74,7 @@ class VaultkeepTool {
     std::filesystem::path dataDir;
     std::optional<engine::DataFolderLock> folderLock;
     bool keysConfigured = false;
+    bool logMuted = false;
     int errors = 0;
     int warnings = 0;
     engine::Subscription logSink;  // last: ended before what it counts
