@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,6 +150,13 @@ TEST(DataFolderRunTest, AReadOnlyLockFileDoesNotStopTheGame) {
         for (const auto& entry : fs::recursive_directory_iterator(dir))
             ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
         asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const std::string reach = asUser + "test -x " + MINTPRESS_BIN + " -a -r " +
+                                  MINTPRESS_SOURCE_DIR + "/config/product.json";
+        if (std::system(reach.c_str()) != 0) {
+            fs::remove_all(dir);
+            GTEST_SKIP() << "no other user can run the built game here (setpriv missing, or "
+                            "the build is not readable by uid 65534)";
+        }
     }
     const auto run =
         testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + asUser +
