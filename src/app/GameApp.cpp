@@ -80,9 +80,9 @@ GameApp::GameApp(AppOptions options)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
     try {
-        // A vaultkeep write holds the folder for a moment only: wait that out.
-        folderLock.emplace(engine::DataFolderLock::Acquire(
-            dataFolder, engine::DataFolderLock::Mode::Exclusive, std::chrono::seconds(1)));
+        folderLock.emplace(engine::DataFolderLock::Acquire(dataFolder,
+                                                           engine::DataFolderLock::Mode::Exclusive,
+                                                           engine::DataFolderLock::SHORT_PATIENCE));
     } catch (const engine::DataFolderLockError& e) {
         throw ConfigError(e.what());
     }

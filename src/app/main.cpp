@@ -12,6 +12,7 @@
 #include "app/sim/SimCommand.h"
 #include "commandline/CommandLineError.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "vaultkeep/DamagedImages.h"
 #ifdef MINTPRESS_WINDOW
 #include "app/sdl/PlayLog.h"
 #include "app/sdl/WindowError.h"
@@ -101,6 +102,10 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     std::istream* script = nullptr;
     if (!OpenScript(scriptPath, file, script))
         return app::EXIT_USAGE;
+
+    // The log's lines go to standard output as JSON; this one is worth a line of its own.
+    vaultkeep::DamagedImages::SetNotice(
+        [](const std::string& warning) { std::cerr << "mintpress: " << warning << "\n"; });
     app::GameApp game(ToAppOptions(common));
     app::HeadlessRunner runner(game, std::cout, fps);
     return game.ExitStatus(runner.Run(*script));
@@ -117,6 +122,9 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     std::optional<app::PlayLog> log;
     if (!logToStdout)
         log.emplace(game.dataDir(), std::cerr);
+    else
+        vaultkeep::DamagedImages::SetNotice(
+            [](const std::string& warning) { std::cerr << "mintpress: " << warning << "\n"; });
     app::WindowSettings settings;
     settings.fontFile = font;
     app::WindowFrontEnd frontEnd(game, log ? log->lines() : std::cout, settings);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <system_error>
 
 #include "engine/Log.h"
 
@@ -19,6 +20,24 @@ std::u16string UnitsFromBlob(const void* data, int bytes) {
     if (bytes > 0)
         std::memcpy(out.data(), data, out.size() * 2);
     return out;
+}
+
+// Where a file this process has open is now, found among its open files by identity;
+// empty when it has no name left (removed) or cannot be found.
+std::filesystem::path OpenFilePath(dev_t device, ino_t inode) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || info.st_dev != device ||
+            info.st_ino != inode || info.st_nlink == 0)
+            continue;
+        std::error_code linkError;
+        auto target = std::filesystem::read_symlink(it->path(), linkError);
+        if (!linkError && target.is_absolute())
+            return target;
+    }
+    return {};
 }
 
 }  // namespace
@@ -141,8 +160,14 @@ bool SqlitePrefsBackend::StorageLost() {
     if (::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode)
         return false;
     lost = true;
-    Log::Error("preference store " + path.string() +
-               " was removed or replaced while it was open: the saves from now on are lost");
+    if (const auto now = OpenFilePath(device, inode); !now.empty())
+        Log::Error("preference store " + path.string() + " was moved to " + now.string() +
+                   " while it was open (was its folder renamed?): the saves from now on go "
+                   "there, and a game started on " +
+                   path.parent_path().string() + " will not find them");
+    else
+        Log::Error("preference store " + path.string() +
+                   " was removed or replaced while it was open: the saves from now on are lost");
     return true;
 }
 

@@ -11,4 +11,11 @@ std::string_view GetKeyExtension(KeyEx kind) {
     return index >= 0 && index < KEY_EX_COUNT ? PREFIXES[index] : "_";
 }
 
+std::optional<std::string> KeyNameCollidesWith(std::string_view key) {
+    constexpr std::string_view suffix = "_sys";
+    if (!key.ends_with(suffix))
+        return std::nullopt;
+    return std::string(key.substr(0, key.size() - suffix.size()));
+}
+
 }  // namespace vaultkeep

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vaultkeep {
@@ -36,5 +38,11 @@ inline constexpr int32_t KEY_EX_COUNT = 22;
 
 // The kind prefix; "_" for a value outside the enumeration.
 std::string_view GetKeyExtension(KeyEx kind);
+
+// A value's check row is named after its value row + "_sys", so the rows of a key whose name
+// ends in "_sys" are named like the check rows of the key without it, of every kind:
+// "flo$Money_sys" is both the value row of "Money_sys" and the check row of "Money".
+// Returns the key such a name collides with ("Money"), or none for a name that is free.
+std::optional<std::string> KeyNameCollidesWith(std::string_view key);
 
 }  // namespace vaultkeep

@@ -293,6 +293,16 @@ void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys) {
     }
 }
 
+void RemoveStaleChunks(engine::PrefsStore& prefs, const ScrambleKeys& keys, int32_t count) {
+    for (int32_t chunk = count;; ++chunk) {
+        const std::u16string name = ChunkName(chunk, keys);
+        const bool empty = prefs.GetString(name).empty();
+        prefs.DeleteKey(name);
+        if (empty)
+            break;
+    }
+}
+
 namespace {
 
 // Reads the count record. Returns false when the count cannot be read at all.
@@ -335,15 +345,9 @@ PrefsImageRead ReadPrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& key
     std::u16string joined;
     if (present) {
         // A count that failed its check cannot tell which chunks are stale.
-        if (removeStaleChunks && read.problems.empty()) {
-            for (int32_t chunk = count;; ++chunk) {
-                const std::u16string name = ChunkName(chunk, keys);
-                const bool empty = prefs.GetString(name).empty();
-                prefs.DeleteKey(name);
-                if (empty)
-                    break;
-            }
-        }
+        read.countChecked = read.problems.empty();
+        if (removeStaleChunks && read.countChecked)
+            RemoveStaleChunks(prefs, keys, count);
         // A run of missing chunks is one problem: an edited count may name a million.
         int32_t missingFrom = -1;
         const auto endMissingRun = [&](int32_t end) {

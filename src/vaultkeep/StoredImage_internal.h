@@ -73,6 +73,8 @@ struct PrefsImageRead {
     // False when the joined chunks are empty: nothing is stored.
     bool stored = false;
     int32_t count = 0;
+    // The count record was present and passed its check, so chunks past it are stale.
+    bool countChecked = false;
     // The unscrambled bank text, when the chunks could be joined.
     bool joined = false;
     std::string bankText;
@@ -83,5 +85,7 @@ struct PrefsImageRead {
 // beyond the count are deleted as a load does.
 PrefsImageRead ReadPrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys,
                               bool removeStaleChunks);
+// Chunk records from `count` up to the first empty or absent one, deleted.
+void RemoveStaleChunks(engine::PrefsStore& prefs, const ScrambleKeys& keys, int32_t count);
 
 }  // namespace vaultkeep::detail

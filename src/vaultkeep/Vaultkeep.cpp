@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
+#include "vaultkeep/DamagedImages_internal.h"
 #include "vaultkeep/KeyList_internal.h"
 #include "vaultkeep/ValueJson_internal.h"
 #include "vaultkeep/VaultkeepPersistence_internal.h"
@@ -29,6 +30,7 @@ void ResetStore() {
     StoreState& state = State();
     state.keyBank.Clear();
     state.firstRegLoad = false;
+    ForgetDamagedImage();
     Vaultkeep::requestStatus = RequestStatus::Loaded;
 }
 
@@ -148,6 +150,7 @@ void Vaultkeep::CleanBankExcludingKeys(const std::vector<std::string>& keysToExc
 }
 
 void Vaultkeep::DeleteAll() {
+    KeepDamagedImage();
     engine::PlatformPrefs::DeleteAll();
     Bank().Clear();
     Flush();
@@ -155,6 +158,7 @@ void Vaultkeep::DeleteAll() {
 
 void Vaultkeep::DeleteAllVaultkeepKeys() {
     if (const ScrambleKeys* keys = Keys()) {
+        KeepDamagedImage();
         DeletePrefsImage(engine::PlatformPrefs::Store(), *keys);
         Flush();
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PlatformPrefs.h"
 #include "vaultkeep/ImportResult.h"
 #include "vaultkeep/KeyEx.h"
 #include "vaultkeep/RequestStatus.h"
@@ -178,6 +179,12 @@ class Vaultkeep {
 
     // Checks the stored image without loading it or changing anything.
     static StoredImageReport InspectStoredImage();
+    // The same for an image held in preference records other than the store's (records
+    // kept from a damaged image, with what can be salvaged from it), and for a save file
+    // (not stored: no such file).
+    static StoredImageReport InspectImageRecords(
+        const std::vector<engine::PrefsStore::Record>& records);
+    static StoredImageReport InspectSaveFile(std::string_view fileName);
 };
 
 }  // namespace vaultkeep

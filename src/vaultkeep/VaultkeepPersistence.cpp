@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/Text.h"
+#include "vaultkeep/DamagedImages_internal.h"
 #include "vaultkeep/SaveFolder_internal.h"
 #include "vaultkeep/Vaultkeep.h"
 #include "vaultkeep/Vaultkeep_internal.h"
@@ -51,15 +52,27 @@ void LoadBankKeys() {
     const ScrambleKeys* keys = Keys();
     if (!keys)
         return;
-    PrefsImageRead read = ReadPrefsImage(engine::PlatformPrefs::Store(), *keys, true);
+    engine::PrefsStore& prefs = engine::PlatformPrefs::Store();
+    // Stale chunks are removed only once the records of an image that fails are noted.
+    PrefsImageRead read = ReadPrefsImage(prefs, *keys, false);
     for (auto& problem : read.problems)
         if (problem.reported)
             ThrowCorruptFileWarning(REGISTRY_MODIFIED, 0);
     if (!read.stored) {
+        ForgetDamagedImage();
+        if (read.countChecked)
+            RemoveStaleChunks(prefs, *keys, read.count);
         State().firstRegLoad = true;
         return;
     }
-    if (read.joined && !DataToBank(read.bankText))
+    const bool loaded = read.joined && DataToBank(read.bankText);
+    if (loaded)
+        ForgetDamagedImage();
+    else
+        NoteDamagedImage(ImageRecords(prefs, *keys, read.count));
+    if (read.countChecked)
+        RemoveStaleChunks(prefs, *keys, read.count);
+    if (read.joined && !loaded)
         ThrowCorruptFileWarning(REGISTRY_MODIFIED, 0);
 }
 
@@ -103,6 +116,7 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
         return;
     if (keyList.Empty()) {
         if (target == Target::Prefs) {
+            KeepDamagedImage();
             DeletePrefsImage(engine::PlatformPrefs::Store(), *keys);
             Flush();
         }
@@ -144,6 +158,7 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
     std::u16string scrambled = Scramble(BankText(pairJsons), keys->ContentKey(), END_MARKER.size());
 
     if (target == Target::Prefs) {
+        KeepDamagedImage();
         WritePrefsImage(engine::PlatformPrefs::Store(), std::move(scrambled), *keys);
         Flush();
         return;

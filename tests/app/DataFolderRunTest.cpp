@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
 #include "app/GameApp.h"
@@ -46,12 +49,19 @@ pid_t StartGame(const fs::path& data, const fs::path& script) {
 // Until the game holds its folder and has opened its store (`alsoFile`, when given, exists).
 bool WaitUntilHeld(const fs::path& data, const char* alsoFile = nullptr) {
     for (int i = 0; i < 1000; ++i) {
-        if (fs::exists(data / DataFolderLock::FILE_NAME) && FolderHeld(data) &&
+        if (fs::is_directory(data) && FolderHeld(data) &&
             (!alsoFile || fs::exists(data / alsoFile)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The built tool on the same data folder, from the source folder; its exit status and
+// standard error.
+testrun::ProgramOutput RunTool(const fs::path& data, const std::string& args) {
+    return testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + VAULTKEEP_BIN +
+                             " --data-dir " + data.string() + " " + args + " 2>&1");
 }
 
 int ExitStatus(pid_t pid) {
@@ -74,10 +84,7 @@ TEST(DataFolderRunTest, ASecondGameOnAHeldFolderIsRefusedBeforeItWritesAnything)
                   std::string::npos)
             << run.text;
         EXPECT_TRUE(run.lines.empty()) << run.text;
-        std::vector<fs::path> left;
-        for (const auto& entry : fs::directory_iterator(data))
-            left.push_back(entry.path().filename());
-        EXPECT_EQ(left, std::vector<fs::path>{DataFolderLock::FILE_NAME});
+        EXPECT_TRUE(fs::is_empty(data));
     }
     // Let go, the folder takes the next game, which holds it for its whole run.
     const auto run = testrun::RunHeadless(data, dir / "script.txt");
@@ -96,6 +103,141 @@ TEST(DataFolderRunTest, AKilledGameLeavesItsFolderFree) {
     ::kill(game, SIGKILL);
     ExitStatus(game);
     EXPECT_FALSE(FolderHeld(data));
+    fs::remove_all(dir);
+}
+
+// A lock file deleted as "stale", or replaced, while a game runs lets neither the tool nor a
+// second game in: the game would overwrite both when it quits.
+TEST(DataFolderRunTest, DeletingOrReplacingTheLockFileLetsNoOneInBesideARunningGame) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    std::ofstream(dir / "long.txt") << "wait 100000\n";
+    std::ofstream(dir / "short.txt") << "tap\nstate\n";
+    const pid_t game = StartGame(data, dir / "long.txt");
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitUntilHeld(data, "prefs.sqlite3"));
+    for (const char* replacement : {"", "a file of its own"}) {
+        SCOPED_TRACE(replacement);
+        fs::remove(data / "mintpress.lock");
+        if (*replacement)
+            std::ofstream(data / "mintpress.lock") << replacement;
+        const auto tool = RunTool(data, "set flo Money 5");
+        EXPECT_EQ(tool.exitCode, 75) << tool.text;
+        EXPECT_NE(tool.text.find("in use by a running game"), std::string::npos) << tool.text;
+        const auto second = testrun::RunHeadless(data, dir / "short.txt");
+        EXPECT_EQ(second.exitCode, 1) << second.text;
+        EXPECT_TRUE(second.OfType("state").empty()) << second.text;
+    }
+    ::kill(game, SIGKILL);
+    ExitStatus(game);
+    fs::remove_all(dir);
+}
+
+// A lock needs no write access, so a lock file the player cannot write stops nothing. Root
+// could write it all the same, so the game runs as another user here.
+TEST(DataFolderRunTest, AReadOnlyLockFileDoesNotStopTheGame) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(dir / "script.txt") << "tap\nstate\n";
+    std::ofstream(data / "mintpress.lock") << "";
+    fs::permissions(data / "mintpress.lock",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string asUser;
+    if (::geteuid() == 0) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const std::string reach = asUser + "test -x " + MINTPRESS_BIN + " -a -r " +
+                                  MINTPRESS_SOURCE_DIR + "/config/product.json";
+        if (std::system(reach.c_str()) != 0) {
+            fs::remove_all(dir);
+            GTEST_SKIP() << "no other user can run the built game here (setpriv missing, or "
+                            "the build is not readable by uid 65534)";
+        }
+    }
+    const auto run =
+        testrun::RunShell(std::string("cd ") + MINTPRESS_SOURCE_DIR + " && " + asUser +
+                          MINTPRESS_BIN + " run --headless --data-dir " + data.string() +
+                          " --script " + (dir / "script.txt").string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_EQ(run.OfType("state").size(), 1u) << run.text;
+    fs::remove_all(dir);
+}
+
+// A dangling link where a lock file once was must not make the game write outside its folder.
+TEST(DataFolderRunTest, ALockFileLinkLeadsNowhere) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    fs::create_directories(data);
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere" / "planted", data / "mintpress.lock");
+    std::ofstream(dir / "script.txt") << "tap\nstate\n";
+    const auto run = testrun::RunHeadless(data, dir / "script.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "a file was created outside the folder";
+    fs::remove_all(dir);
+}
+
+// A damaged stored image cannot be loaded and the game starts over, but its records are kept
+// in the data folder first, said once on the log and on standard error, and the tool shows
+// them to whoever recovers the player's progress.
+TEST(DataFolderRunTest, ADamagedImageIsKeptBeforeTheGameSavesOverItAndTheToolShowsIt) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    std::ofstream(dir / "script.txt") << "wait 3\ntap\ntap\ntap\nstate\n";
+    ASSERT_EQ(testrun::RunHeadless(data, dir / "script.txt").exitCode, 0);
+    // One unit of the bank digest flipped: the image fails its check, its rows still read.
+    auto records = nlohmann::json::parse(RunTool(data, "records 2>/dev/null").text);
+    nlohmann::json* chunk = nullptr;
+    for (auto& record : records)
+        if (record["kind"] == "string" &&
+            (!chunk || record["value"].size() > (*chunk)["value"].size()))
+            chunk = &record;
+    ASSERT_NE(chunk, nullptr);
+    auto& units = (*chunk)["value"];
+    units[units.size() - 8] = units[units.size() - 8].get<int>() ^ 1;
+    chunk->erase("valueText");
+    std::ofstream(dir / "damaged.json") << records.dump();
+    ASSERT_EQ(RunTool(data, "records --import " + (dir / "damaged.json").string()).exitCode, 0);
+    const std::string damagedRecords = RunTool(data, "records 2>/dev/null").text;
+
+    const auto run = testrun::RunHeadless(data, dir / "script.txt", "", (dir / "err.txt").string());
+    EXPECT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_EQ(run.OfType("state").at(0)["money"], 3.0) << "the game starts over";
+    std::vector<std::string> warnings;
+    for (const auto& line : run.OfType("log"))
+        if (line["text"].get<std::string>().starts_with("<Vaultkeep Warning>"))
+            warnings.push_back(line["level"].get<std::string>() + " " +
+                               line["text"].get<std::string>());
+    ASSERT_EQ(warnings.size(), 1u) << run.text;
+    std::ifstream errFile(dir / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(err, "mintpress: " + warnings[0].substr(std::string("warning ").size()) + "\n");
+    EXPECT_TRUE(warnings[0].starts_with("warning ")) << warnings[0];
+
+    const auto list = RunTool(data, "damaged 2>/dev/null");
+    EXPECT_EQ(list.exitCode, 0) << list.text;
+    const auto kept = nlohmann::json::parse(list.text);
+    ASSERT_EQ(kept.size(), 1u) << list.text;
+    const std::string file = kept[0]["file"];
+    EXPECT_NE(warnings[0].find(kept[0]["path"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(kept[0]["loads"], false);
+    const auto shown = RunTool(data, "damaged " + file + " 2>/dev/null");
+    const auto image = nlohmann::json::parse(shown.text);
+    EXPECT_EQ(image["problems"][0]["check"], "the digest of the bank text does not match")
+        << shown.text;
+    bool money = false;
+    for (const auto& row : image["rows"])
+        money = money || (row["name"] == "flo$Money" && row["text"] == "Money<¦§¦>{\"data\":3.0}");
+    EXPECT_TRUE(money) << shown.text;
+
+    // The kept file puts the damaged records back as they were.
+    ASSERT_EQ(RunTool(data, "records --import " + (data / file).string()).exitCode, 0);
+    EXPECT_EQ(RunTool(data, "records 2>/dev/null").text, damagedRecords);
     fs::remove_all(dir);
 }
 
@@ -131,6 +273,46 @@ TEST(DataFolderRunTest, AFolderRemovedWhileTheGameRunsIsReportedOnceAndFailsTheR
             EXPECT_NE(line.find(R"("level":"error")"), std::string::npos) << line;
         }
     EXPECT_EQ(reports, 1u) << out.str();
+    fs::remove_all(dir);
+}
+
+// A renamed folder takes the saves with it: the report says where they go, and they are there.
+TEST(DataFolderRunTest, AFolderRenamedWhileTheGameRunsIsReportedAsMovedAndKeepsTheSaves) {
+    const auto dir = testrun::FreshFolder("folder");
+    const auto data = dir / "data";
+    const auto renamed = dir / "renamed";
+    app::AppOptions options;
+    options.dataDir = data;
+    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
+    options.deviceFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    std::ostringstream out;
+    int status = -1;
+    {
+        app::GameApp game(options);
+        app::HeadlessRunner runner(game, out);
+        long long frames = 0;
+        runner.SetFrameStepper([&](double seconds) {
+            if (++frames == 600)
+                fs::rename(data, renamed);
+            game.Step(seconds);
+        });
+        std::istringstream script("wait 5\ntap\nwait 5\ntap\nstate\n");
+        status = game.ExitStatus(runner.Run(script));
+    }
+    EXPECT_EQ(status, app::GameApp::EXIT_SAVES_LOST) << "a game on the old name would not see them";
+    double shownMoney = -1;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (auto json = nlohmann::json::parse(line, nullptr, false); json["type"] == "state")
+            shownMoney = json["money"];
+    const std::string said = "was moved to " + (renamed / "prefs.sqlite3").string() +
+                             " while it was open (was its folder renamed?): the saves from now "
+                             "on go there";
+    EXPECT_NE(out.str().find(said), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("the saves from now on are lost"), std::string::npos);
+    const auto money = RunTool(renamed, "get flo Money");
+    EXPECT_GE(shownMoney, 2.0);
+    EXPECT_EQ(std::stod(money.text), shownMoney) << money.text;
     fs::remove_all(dir);
 }
 

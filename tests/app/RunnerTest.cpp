@@ -168,9 +168,20 @@ TEST(RunnerTest, ABadLineStopsTheScriptNamingTheLine) {
         {"wait -inf\n", 1, "wait: \"-inf\" is not a number"},
         {"wait 1e400\n", 1, "wait: \"1e400\" is not a number"},
         {"wait -0.5\n", 1, "wait: seconds must not be negative"},
-        // These would overflow the frame count and run no frame at all.
-        {"wait 1e300\n", 1, "wait: \"1e300\" seconds are more frames than can be counted"},
-        {"wait 1.6e17\n", 1, "wait: \"1.6e17\" seconds are more frames than can be counted"},
+        // One bound in run time for both: a script can neither overflow the frame count nor
+        // tie the runner up for years of frames.
+        {"wait 1e300\n", 1,
+         "wait: \"1e300\" seconds are more than one command may run (at most 1000000 seconds of "
+         "run time, 60000000 frames at 60 frames a second)"},
+        {"wait 1000000.001\n", 1,
+         "wait: \"1000000.001\" seconds are more than one command may run (at most 1000000 "
+         "seconds of run time, 60000000 frames at 60 frames a second)"},
+        {"frames 60000001\n", 1,
+         "frames: \"60000001\" frames are more than one command may run (at most 1000000 "
+         "seconds of run time, 60000000 frames at 60 frames a second)"},
+        {"frames 2147483648\n", 1,
+         "frames: \"2147483648\" frames are more than one command may run (at most 1000000 "
+         "seconds of run time, 60000000 frames at 60 frames a second)"},
         {"frames 99999999999999999999\n", 1,
          "frames: \"99999999999999999999\" is not a whole number of frames"},
         {"frames 2.5\n", 1, "frames: \"2.5\" is not a whole number of frames"},

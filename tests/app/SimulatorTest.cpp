@@ -7,8 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include <optional>
+
 #include "app/sim/Simulator.h"
 #include "app/sim/SweepStats.h"
+#include "engine/DataFolderLock.h"
 
 namespace {
 
@@ -139,6 +144,37 @@ TEST(SimulatorTest, TheSessionPlayerResumesItsSaveAfterEachRestart) {
     ASSERT_EQ(sim.timeline().size(), 8u);
     EXPECT_GT(sim.purchases().back().time, 360);
     EXPECT_EQ(s.errorLines, 0);
+}
+
+// A game that takes the folder between two sessions ends the run, not its result: the
+// sessions done are summed up and the summary says why the run stopped.
+TEST(SimulatorTest, AFolderTakenBetweenSessionsEndsTheRunWithTheSessionsDone) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("mintpress-sim-taken-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    auto options = ShortRun(app::BotKind::Session, 8);
+    options.sessionMinutes = 2;
+    options.app.dataDir = folder;
+    std::optional<engine::DataFolderLock> otherGame;
+    int breaks = 0;
+    options.betweenSessions = [&] {
+        if (++breaks == 2)
+            otherGame.emplace(
+                engine::DataFolderLock::Acquire(folder, engine::DataFolderLock::Mode::Exclusive));
+    };
+    app::Simulator sim(options);
+    const auto s = sim.Run(nullptr);
+    EXPECT_EQ(s.sessions, 2);
+    EXPECT_NE(s.stoppedEarly.find("in use by another running game"), std::string::npos)
+        << s.stoppedEarly;
+    EXPECT_GT(s.simulatedSeconds, 180);
+    EXPECT_LT(s.simulatedSeconds, 480);
+    EXPECT_GT(s.printers, 1) << "the summary is of the last session played";
+    EXPECT_FALSE(sim.timeline().empty());
+    const std::string text = app::FormatSummary(s, options);
+    EXPECT_NE(text.find("stopped early  after 2 sessions: "), std::string::npos) << text;
+    otherGame.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SimulatorTest, PercentilesCountUnreachedRunsAsLaterThanEveryReachedOne) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace engine;
 using Mode = DataFolderLock::Mode;
@@ -40,7 +42,8 @@ class DataFolderLockTest : public ::testing::Test {
 TEST_F(DataFolderLockTest, AGameHoldsTheFolderAgainstEveryoneUntilItLetsGo) {
     {
         DataFolderLock game = DataFolderLock::Acquire(folder, Mode::Exclusive);
-        EXPECT_TRUE(std::filesystem::is_regular_file(folder / DataFolderLock::FILE_NAME));
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the lock needs no file";
+        EXPECT_EQ(game.waited().count(), 0);
         EXPECT_TRUE(Held(Mode::Exclusive));
         EXPECT_TRUE(Held(Mode::Shared));
         try {
@@ -96,21 +99,89 @@ TEST_F(DataFolderLockTest, WaitsOutABriefHolder) {
     }
     char byte;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_NO_THROW(
-        DataFolderLock::Acquire(folder, Mode::Exclusive, std::chrono::milliseconds(5000)));
+    DataFolderLock game =
+        DataFolderLock::Acquire(folder, Mode::Exclusive, std::chrono::milliseconds(5000));
+    EXPECT_GT(game.waited().count(), 0);
     ::waitpid(child, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
 }
 
-TEST_F(DataFolderLockTest, AFolderThatCannotHoldTheLockFileSaysWhy) {
+TEST_F(DataFolderLockTest, AFolderThatCannotBeOpenedSaysWhy) {
     try {
         DataFolderLock::Acquire(folder / "missing" / "deeper", Mode::Exclusive);
         ADD_FAILURE() << "locked a folder that does not exist";
     } catch (const DataFolderLockError& e) {
         EXPECT_FALSE(e.held());
-        EXPECT_NE(std::string(e.what()).find(DataFolderLock::FILE_NAME), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find((folder / "missing" / "deeper").string()),
+                  std::string::npos)
             << e.what();
+    }
+}
+
+// Deleting a "stale" lock file, or putting another file or a link in its place, is what
+// people do to a folder they think is stuck; none of it may let a second holder in, and a
+// link never makes the lock write anywhere.
+TEST_F(DataFolderLockTest, NoChangeToTheFilesInTheFolderLetsASecondHolderIn) {
+    namespace fs = std::filesystem;
+    const fs::path lockFile = folder / "mintpress.lock";
+    const fs::path outside = folder.string() + "-outside";
+    fs::remove_all(outside);
+    const std::function<void()> edits[] = {
+        [&] { fs::remove(lockFile); },
+        [&] {
+            fs::remove(lockFile);
+            std::ofstream(lockFile) << "";
+        },
+        [&] {
+            fs::remove(lockFile);
+            fs::create_symlink(outside / "lock", lockFile);
+        },
+        [&] {
+            std::ofstream(lockFile) << "";
+            fs::permissions(lockFile, fs::perms::owner_read);
+        },
+    };
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE("edit " + std::to_string(i));
+        fs::remove(lockFile);
+        {
+            DataFolderLock game = DataFolderLock::Acquire(folder, Mode::Exclusive);
+            edits[i]();
+            EXPECT_TRUE(Held(Mode::Exclusive));
+            EXPECT_TRUE(Held(Mode::Shared));
+        }
+        // Whatever the folder holds now, it does not stop the next holder either.
+        EXPECT_NO_THROW(DataFolderLock::Acquire(folder, Mode::Exclusive));
+        EXPECT_FALSE(fs::exists(outside)) << "the lock created a file outside the folder";
+    }
+    fs::remove_all(outside);
+}
+
+TEST_F(DataFolderLockTest, TheLockFollowsARenamedFolder) {
+    namespace fs = std::filesystem;
+    const fs::path renamed = folder.string() + "-renamed";
+    DataFolderLock game = DataFolderLock::Acquire(folder, Mode::Exclusive);
+    fs::rename(folder, renamed);
+    fs::create_directories(folder);
+    EXPECT_NO_THROW(DataFolderLock::Acquire(folder, Mode::Exclusive)) << "a new folder is free";
+    try {
+        DataFolderLock::Acquire(renamed, Mode::Shared);
+        ADD_FAILURE() << "the renamed folder lost its lock";
+    } catch (const DataFolderLockError& e) {
+        EXPECT_TRUE(e.held()) << e.what();
+    }
+    fs::remove_all(renamed);
+}
+
+TEST_F(DataFolderLockTest, APatientWaitThatRunsOutSaysHowLongItWaited) {
+    DataFolderLock game = DataFolderLock::Acquire(folder, Mode::Exclusive);
+    try {
+        DataFolderLock::Acquire(folder, Mode::Shared, std::chrono::milliseconds(250));
+        ADD_FAILURE() << "got a held folder";
+    } catch (const DataFolderLockError& e) {
+        EXPECT_TRUE(e.held());
+        EXPECT_NE(std::string(e.what()).find("waited 0.25 s"), std::string::npos) << e.what();
     }
 }
 

@@ -58,12 +58,15 @@ USER_ID = re.compile(r"\b[0-9a-f]{64}\b")
 # Deduplication ids carry the second they were made: <event>_<unix seconds>_<guid>.
 STAMPED_ID = re.compile(r"_\d{10}_<guid>")
 DATE = re.compile(r"\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2}")
+# A damaged image is kept in a file named by the time it was kept.
+KEPT_IMAGE = re.compile(r"damaged-image-\d{8}-\d{6}(-\d+)?\.json")
 
 
 def mask_text(text):
     text = GUID.sub("<guid>", text)
     text = STAMPED_ID.sub("_<time>_<guid>", text)
     text = USER_ID.sub("<user-id>", text)
+    text = KEPT_IMAGE.sub("damaged-image-<time>.json", text)
     return DATE.sub("<date>", text)
 
 
@@ -137,7 +140,8 @@ def run_case(name, bin_dir, scratch):
             command += ["--fps", str(fps)]
         done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         lines.append("# run %s%s on %s" % (what, " at %d fps" % fps if fps else "", device))
-        lines += [mask_line(l) for l in done.stdout.decode("utf-8", "replace").splitlines()]
+        lines += [mask_line(l.replace(data, "<data>"))
+                  for l in done.stdout.decode("utf-8", "replace").splitlines()]
         for l in done.stderr.decode("utf-8", "replace").splitlines():
             lines.append("# stderr: " + mask_text(l.replace(data, "<data>")))
         lines.append("# exit %d" % done.returncode)

@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "VaultkeepFixture.h"
 #include "engine/Text.h"
+#include "vaultkeep/DamagedImages.h"
 #include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/PrefsRecordsJson.h"
 #include "vaultkeep/StoredImage_internal.h"
 #include "vaultkeep/ValueJson_internal.h"
 
@@ -50,6 +54,13 @@ class DamagedImageTest : public VaultkeepTest {
     }
     int Warnings() const { return log.Count("<Hack_Error>: Registry was modified!"); }
 };
+
+std::string ReadKept(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // Whatever the damage, the first load ends with an empty bank and never throws, leaves the
 // stored records as they were (a process that saves nothing still flushes when it quits),
@@ -139,17 +150,86 @@ TEST_F(DamagedImageTest, DamagedStoredImagesLoadEmptyAndTheNextSaveRepairsThem) 
         EXPECT_EQ(Loaded(), !c.warns);
         engine::PlatformPrefs::Save();
         EXPECT_TRUE(fresh.Backend().records == damaged);
+        EXPECT_TRUE(DamagedImages::List(dataDir).empty()) << "kept before anything saved over it";
 
+        // The first save over the damaged image keeps its records first, and says so once.
         V::SetInt("Level", 1);
         V::Save();
+        V::Save();
         EXPECT_TRUE(V::InspectStoredImage().Healthy());
+        const auto kept = DamagedImages::List(dataDir);
+        ASSERT_EQ(kept.size(), c.warns ? 1u : 0u);
+        std::vector<std::string> keptWarnings;
+        for (const auto& line : log.Lines())
+            if (line.text.starts_with("<Vaultkeep Warning>"))
+                keptWarnings.push_back(line.level == engine::LogLevel::Warning ? line.text : "");
+        ASSERT_EQ(keptWarnings.size(), c.warns ? 1u : 0u);
+        if (c.warns) {
+            EXPECT_NE(keptWarnings[0].find("the stored image was damaged and is replaced by a new "
+                                           "one; its records were kept in " +
+                                           kept[0].string()),
+                      std::string::npos)
+                << keptWarnings[0];
+            std::map<std::u16string, engine::PrefValue> records;
+            for (auto& record : RecordsFromJson(ReadKept(kept[0])))
+                records[record.name] = record.value;
+            EXPECT_TRUE(records == damaged);
+            fs::remove(kept[0]);
+        }
         const int warnings = Warnings();
         Restart();
         EXPECT_EQ(V::GetInt("Level"), 1);
         EXPECT_FALSE(V::HasKey("pad"));
         EXPECT_EQ(Warnings(), warnings);
         EXPECT_EQ(log.Count("<Vaultkeep Error>"), 0);
+        V::Save();
+        EXPECT_TRUE(DamagedImages::List(dataDir).empty()) << "kept a healthy image";
     }
+}
+
+// An image an earlier build wrote with the digest separator inside a value cannot be
+// loaded, but its rows can all be read back from the kept records; a flipped unit leaves
+// at least the unscrambled text to read.
+TEST_F(DamagedImageTest, KeptRecordsShowWhatCanStillBeRead) {
+    const std::string json = R"({"data":["str$note","note<¦§¦>{\"data\":\"a<¦%¦>b\"}",)"
+                             R"("int$Level","Level<¦§¦>{\"data\":7}"]})";
+    StoreOneChunk(engine::FromUtf8(json + "<¦%¦>" + detail::GetMd5Hash(json)));
+    const auto records = engine::PlatformPrefs::Store().Records();
+    EXPECT_FALSE(V::HasKey("Level"));
+    StoredImageReport report = V::InspectImageRecords(records);
+    EXPECT_FALSE(report.loads);
+    ASSERT_EQ(report.salvagedRows.size(), 2u);
+    EXPECT_EQ(report.salvagedRows[0].text, "note<¦§¦>{\"data\":\"a<¦%¦>b\"}");
+    EXPECT_EQ(report.salvagedRows[1].name, "int$Level");
+
+    StoreOneChunk(engine::FromUtf8("{\"data\":[\"int$Level\",\"Lev<¦%¦>7"));
+    report = V::InspectImageRecords(engine::PlatformPrefs::Store().Records());
+    EXPECT_TRUE(report.salvagedRows.empty());
+    EXPECT_EQ(report.unscrambledText, "{\"data\":[\"int$Level\",\"Lev<¦%¦>7");
+    // The store's own inspection never salvages: a damaged image is not a source of values.
+    EXPECT_TRUE(V::InspectStoredImage().salvagedRows.empty());
+}
+
+// Damage after damage keeps only the newest few, each under the time it was kept.
+TEST_F(DamagedImageTest, OnlyTheNewestKeptImagesStay) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < DamagedImages::MOST_KEPT + 2; ++i) {
+        V::SetInt("Round", static_cast<int32_t>(i));
+        V::Save();
+        SetChunk(0, Chunk(0).substr(0, 20));
+        Restart();
+        V::Save();
+        for (const auto& path : DamagedImages::List(dataDir))
+            if (std::find(names.begin(), names.end(), path.filename().string()) == names.end())
+                names.push_back(path.filename().string());
+    }
+    ASSERT_EQ(names.size(), DamagedImages::MOST_KEPT + 2) << ::testing::PrintToString(names);
+    std::vector<std::string> left;
+    for (const auto& path : DamagedImages::List(dataDir))
+        left.push_back(path.filename().string());
+    EXPECT_EQ(left, std::vector<std::string>(names.end() - DamagedImages::MOST_KEPT, names.end()));
+    for (const std::string& name : names)
+        EXPECT_TRUE(name.starts_with(DamagedImages::FILE_PREFIX)) << name;
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/DataFolderLock.h"
 #include "engine/SqlitePrefsBackend.h"
 #include "engine/Text.h"
+#include "vaultkeep/PrefsRecordsJson.h"
 
 namespace vaultkeep::testing {
 namespace {
@@ -354,6 +356,56 @@ TEST_F(ToolTest, AKeyNameHoldingASeparatorIsRefusedWithNothingWritten) {
     EXPECT_EQ(Ok({"get", "int", "Level"}).out, "3\n");
 }
 
+// "flo$Money_sys" is Money's check row: a key named "Money_sys" would overwrite or delete it,
+// and the next game would start from no money. Every writing command refuses such a name,
+// whether the command line gives it or a file or records carry it.
+TEST_F(ToolTest, KeyNamesThatCollideWithTheStoresOwnRowsAreRefusedWithNothingWritten) {
+    Ok({"set", "flo", "Money", "5"});
+    // Files and records as an earlier tool or an edit could have made them.
+    engine::Application::SetPersistentDataPath(data);
+    Vaultkeep::Configure(TEST_KEYS);
+    {
+        engine::ScopedMemoryPrefs memory;
+        Vaultkeep::SetFloat("Money_sys", 1);
+        Vaultkeep::ExportFile("colliding.sav", {"Money_sys"}, false);
+        Vaultkeep::Save();
+        std::ofstream(folder / "colliding.json")
+            << vaultkeep::RecordsToJson(engine::PlatformPrefs::Store().Records());
+    }
+    const std::string before = Ok({"records"}).out;
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string said;
+    };
+    const std::string collides =
+        "the key name \"Money_sys\" ends with \"_sys\": its rows would "
+        "be the check rows of \"Money\"";
+    const Case cases[] = {
+        {{"set", "flo", "Money_sys", "1"}, 1, collides},
+        {{"set", "int", "_sys", "1"}, 1, "the check rows of \"\""},
+        {{"delete", "Money_sys"}, 1, collides},
+        {{"export", "copy.sav", "Money", "Money_sys"}, 1, collides},
+        {{"import", "colliding.sav"}, 2, "colliding.sav holds " + collides},
+        {{"records", "--import", (folder / "colliding.json").string()},
+         1,
+         "the image these records make holds " + collides},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+        EXPECT_EQ(Ok({"records"}).out, before);
+    }
+    EXPECT_FALSE(fs::exists(data / "Saves" / "copy.sav"));
+    EXPECT_EQ(Ok({"get", "flo", "Money"}).out, "5.0\n");
+    // A name that only holds "_sys" elsewhere is free.
+    Ok({"set", "int", "_system", "1"});
+    Ok({"set", "int", "a_sys_b", "1"});
+}
+
 // Well-formed UTF-8 through and through; an unpaired surrogate is not.
 bool IsUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
@@ -425,7 +477,7 @@ TEST_F(ToolTest, WritingCommandsRefuseWhileAGameHoldsTheFolder) {
             EXPECT_EQ(r.code, 75);
             EXPECT_EQ(r.out, "");
             EXPECT_NE(r.err.find("vaultkeep: the data folder " + data.string() +
-                                 " is in use by a running game"),
+                                 " is in use by a running game (waited 1 s for it to let go)"),
                       std::string::npos)
                 << r.err;
         }
@@ -435,6 +487,35 @@ TEST_F(ToolTest, WritingCommandsRefuseWhileAGameHoldsTheFolder) {
         Ok({"export", "copy.sav", "Level", "--backup"});
     }
     Ok({"set", "int", "Level", "4"});
+    EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
+}
+
+// A game killed a moment ago holds the folder until the system has reaped it: the tool
+// waits that out, as the game does, and says what it waited for.
+TEST_F(ToolTest, AWriteWaitsOutAGameThatIsLettingGo) {
+    Ok({"set", "int", "Level", "3"});
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        engine::DataFolderLock held =
+            engine::DataFolderLock::Acquire(data, engine::DataFolderLock::Mode::Exclusive);
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(300 * 1000);
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const Result r = Run({"set", "int", "Level", "4"});
+    ::waitpid(game, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("vaultkeep: waited "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" for the game holding the data folder " + data.string() + " to let go"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(Ok({"get", "int", "Level"}).out, "4\n");
 }
 

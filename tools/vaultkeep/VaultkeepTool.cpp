@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/SqlitePrefsBackend.h"
+#include "vaultkeep/DamagedImages.h"
 #include "vaultkeep/PrefsRecordsJson.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -45,10 +46,41 @@ const char* ImportMeaning(ImportResult result) {
     return "unknown result";
 }
 
+// The message for a key name whose rows would be another key's check rows, or empty.
+std::string KeyNameCollision(const std::string& key) {
+    const auto owner = KeyNameCollidesWith(key);
+    if (!owner)
+        return {};
+    return "the key name " + Quoted(key) +
+           " ends with \"_sys\": its rows would be the check "
+           "rows of " +
+           Quoted(*owner) + ", which the store keeps for itself";
+}
+
 }  // namespace
+
+bool VaultkeepTool::KeyNameRefused(const std::string& key) {
+    const std::string collision = KeyNameCollision(key);
+    if (collision.empty())
+        return false;
+    err << "vaultkeep: " << collision << "; nothing was written\n";
+    return true;
+}
+
+// Rows of such keys came from edited data or earlier tools; writing them would undo the
+// check rows of the keys they collide with.
+bool VaultkeepTool::CollidingRowsRefused(const StoredImageReport& report, const std::string& what) {
+    if (report.collidingKeys.empty())
+        return false;
+    err << "vaultkeep: " << what << " holds " << KeyNameCollision(report.collidingKeys.front())
+        << "; nothing was written\n";
+    return true;
+}
 
 VaultkeepTool::VaultkeepTool(std::ostream& out, std::ostream& err) : out(out), err(err) {
     logSink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+        if (logMuted)
+            return;
         if (level == engine::LogLevel::Error) {
             ++errors;
             this->err << "error: ";
@@ -99,11 +131,17 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
         }
     }
     engine::Application::SetPersistentDataPath(options.dataDir);
+    dataDir = options.dataDir;
 
     if (access == Access::WriteStore) {
         try {
             folderLock.emplace(engine::DataFolderLock::Acquire(
-                options.dataDir, engine::DataFolderLock::Mode::Shared));
+                options.dataDir, engine::DataFolderLock::Mode::Shared,
+                engine::DataFolderLock::SHORT_PATIENCE));
+            if (folderLock->waited().count() > 0)
+                err << "vaultkeep: waited " << engine::DescribeWait(folderLock->waited())
+                    << " for the game holding the data folder " << options.dataDir.string()
+                    << " to let go\n";
         } catch (const engine::DataFolderLockError& e) {
             if (!e.held()) {
                 err << "vaultkeep: " << e.what() << "\n";
@@ -134,9 +172,13 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
         return EXIT_FAILED;
     }
 
-    if (!needsKeys)
+    // Raw records need no keys, but with them the tool can check the image they make.
+    const bool wantsKeys = needsKeys || access == Access::WriteStore;
+    if (!wantsKeys)
         return EXIT_OK;
     const fs::path product = FindProductFile(options);
+    if (product.empty() && !needsKeys)
+        return EXIT_OK;
     if (product.empty()) {
         err << "vaultkeep: cannot find " << PRODUCT_FILE << " (looked in the current folder and "
             << "beside the executable); name it with --product FILE\n";
@@ -144,7 +186,10 @@ int VaultkeepTool::Open(const ToolOptions& options, Access access, bool needsKey
     }
     try {
         Vaultkeep::Configure(VaultkeepConfig::FromProductFile(product));
+        keysConfigured = true;
     } catch (const engine::ConfigError& e) {
+        if (!needsKeys)
+            return EXIT_OK;
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
@@ -196,7 +241,7 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
         err << "vaultkeep: unknown kind " << Quoted(kindName) << " (kinds: " << KindList() << ")\n";
         return EXIT_USAGE;
     }
-    if (!ImageLoads())
+    if (KeyNameRefused(key) || !ImageLoads())
         return EXIT_FAILED;
     try {
         SetFromText(*kind, key, value, strAsJson);
@@ -212,7 +257,7 @@ int VaultkeepTool::Set(const std::string& kindName, const std::string& key,
 }
 
 int VaultkeepTool::Delete(const std::string& key) {
-    if (!ImageLoads())
+    if (KeyNameRefused(key) || !ImageLoads())
         return EXIT_FAILED;
     if (!Vaultkeep::HasKey(key)) {
         err << "vaultkeep: no value is stored under " << Quoted(key) << "\n";
@@ -225,6 +270,9 @@ int VaultkeepTool::Delete(const std::string& key) {
 
 int VaultkeepTool::Export(const std::string& file, const std::vector<std::string>& keys,
                           bool backup) {
+    for (const std::string& key : keys)
+        if (KeyNameRefused(key))
+            return EXIT_FAILED;
     if (!ImageLoads())
         return EXIT_FAILED;
     bool any = false;
@@ -251,6 +299,19 @@ int VaultkeepTool::Import(const std::string& file, bool backup) {
     if (!ImageLoads()) {
         out << static_cast<int>(ImportResult::StoreDamaged) << "\n";
         return static_cast<int>(ImportResult::StoreDamaged);
+    }
+    // What the import would load: the file, or else (asked for) its backup. A refused name
+    // is the import's to report.
+    logMuted = true;
+    StoredImageReport loaded = Vaultkeep::InspectSaveFile(file);
+    if (!loaded.loads && backup)
+        loaded = Vaultkeep::InspectSaveFile(
+            fs::path(file).replace_extension(Vaultkeep::BACKUP_EXTENSION).string());
+    logMuted = false;
+    if (CollidingRowsRefused(loaded, file)) {
+        const auto code = static_cast<int>(ImportResult::FileDamaged);
+        out << code << "\n";
+        return code;
     }
     // Load the stored image first, as the game has by the time it imports, so the file's
     // rows are merged into it rather than replacing it.
@@ -304,12 +365,91 @@ int VaultkeepTool::ImportRecords(const std::string& file) {
             },
             record.value);
     }
+    // Records that make up a stored image may hold rows no key may have.
+    if (keysConfigured &&
+        CollidingRowsRefused(Vaultkeep::InspectStoredImage(), "the image these records make"))
+        return EXIT_FAILED;
     try {
         store.Save();
     } catch (const std::exception& e) {
         err << "vaultkeep: " << e.what() << "\n";
         return EXIT_FAILED;
     }
+    return EXIT_OK;
+}
+
+namespace {
+
+// Records of a kept file, or why they cannot be read.
+std::optional<std::vector<engine::PrefsStore::Record>> ReadKeptRecords(const fs::path& path,
+                                                                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return RecordsFromJson(text.str());
+    } catch (const RecordsError& e) {
+        error = path.string() + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+nlohmann::ordered_json RowsJson(const std::vector<StoredImageReport::Row>& rows) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < rows.size(); ++i)
+        list.push_back({{"row", i}, {"name", rows[i].name}, {"text", rows[i].text}});
+    return list;
+}
+
+}  // namespace
+
+int VaultkeepTool::ListDamaged() {
+    const std::vector<fs::path> kept = DamagedImages::List(dataDir);
+    out << "[";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        nlohmann::ordered_json entry{{"file", kept[i].filename().string()},
+                                     {"path", kept[i].string()}};
+        std::string error;
+        if (auto records = ReadKeptRecords(kept[i], error)) {
+            const StoredImageReport report = Vaultkeep::InspectImageRecords(*records);
+            entry["records"] = records->size();
+            entry["loads"] = report.loads;
+            entry["rows"] = report.loads ? report.rows.size() : report.salvagedRows.size();
+        } else {
+            entry["error"] = error;
+        }
+        out << (i ? ",\n " : "") << JsonText(entry);
+    }
+    out << "]\n";
+    if (kept.empty())
+        err << "vaultkeep: no records of a damaged image are kept in " << dataDir.string() << "\n";
+    return EXIT_OK;
+}
+
+int VaultkeepTool::ShowDamaged(const std::string& file) {
+    const fs::path path = file.find('/') == std::string::npos ? dataDir / file : fs::path(file);
+    std::string error;
+    const auto records = ReadKeptRecords(path, error);
+    if (!records) {
+        err << "vaultkeep: " << error << "\n";
+        return EXIT_FAILED;
+    }
+    const StoredImageReport report = Vaultkeep::InspectImageRecords(*records);
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const auto& problem : report.problems)
+        problems.push_back({{"record", problem.record}, {"check", problem.check}});
+    nlohmann::ordered_json shown{
+        {"file", path.string()},
+        {"loads", report.loads},
+        {"problems", problems},
+        {"rows", RowsJson(report.loads ? report.rows : report.salvagedRows)}};
+    if (!report.unscrambledText.empty())
+        shown["text"] = report.unscrambledText;
+    out << JsonText(shown) << "\n";
     return EXIT_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/DataFolderLock.h"
 #include "engine/Subscription.h"
+#include "vaultkeep/StoredImageReport.h"
 
 namespace vaultkeep::tool {
 
@@ -56,14 +57,24 @@ class VaultkeepTool {
     int Import(const std::string& file, bool backup);
     int Records();
     int ImportRecords(const std::string& file);
+    // The records kept from damaged images in the data folder, or what one of them holds.
+    int ListDamaged();
+    int ShowDamaged(const std::string& file);
 
   private:
     bool ImageLoads();
+    // Says why and returns true for a key name that collides with the store's own rows.
+    bool KeyNameRefused(const std::string& key);
+    // The same for an image (of a save file, or of records to write) that holds such rows.
+    bool CollidingRowsRefused(const StoredImageReport& report, const std::string& what);
     std::filesystem::path FindProductFile(const ToolOptions& options);
 
     std::ostream& out;
     std::ostream& err;
+    std::filesystem::path dataDir;
     std::optional<engine::DataFolderLock> folderLock;
+    bool keysConfigured = false;
+    bool logMuted = false;
     int errors = 0;
     int warnings = 0;
     engine::Subscription logSink;  // last: ended before what it counts

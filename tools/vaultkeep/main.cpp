@@ -29,11 +29,15 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "Exit status:\n"
         "  0   done\n"
         "  1   failed: no such value, a damaged stored image, a file that cannot be read or\n"
-        "      written (the message says which)\n"
+        "      written, a key name the store keeps for itself (the message says which)\n"
         "  2   a bad command line, kind or value\n"
         "  75  the data folder is in use by a running game: set, delete, import and\n"
         "      records --import write nothing while it runs (the game keeps its saves in\n"
-        "      memory and would undo them); dump, get, records and export still work\n"
+        "      memory and would undo them; the tool waits a second for a game that is\n"
+        "      quitting); dump, get, records and export still work\n"
+        "Key names: a name that holds the store's separators, or ends with \"_sys\" (the\n"
+        "check row of the name without it: Money_sys is Money's), is refused by every\n"
+        "writing command, and so is a save file or records --import image holding one.\n"
         "import prints its result code and exits with it:\n"
         "  0 loaded (the file, or else its backup)   1 no such file, or a refused name\n"
         "  2 the file fails its checks               3 no good file and no backup\n"
@@ -41,6 +45,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "                                              imported\n"
         "Save files live in the data folder's Saves/ subfolder: export and import take a FILE\n"
         "name there (slot1.sav is <data-dir>/Saves/slot1.sav, its backup slot1.bak beside it).\n"
+        "A stored image that fails its checks cannot be loaded, and the game starts over;\n"
+        "before its first save over it, it keeps the damaged image's records in the data\n"
+        "folder as damaged-image-<UTC time>.json (the newest 5) and says so on standard\n"
+        "error. damaged lists them; damaged FILE shows the rows that can still be read\n"
+        "(set them again with set), and records --import FILE puts the records back.\n"
         "The preference store is <data-dir>/prefs.sqlite3. Without --data-dir the tool works\n"
         "on the game's own data folder and says so on standard error.");
     app.require_subcommand(1);
@@ -89,6 +98,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "import", "load a save file from Saves/ into the bank and save; prints its result code");
     importFile->add_option("FILE", file, "the save file's name in <data-dir>/Saves/")->required();
     importFile->add_flag("--backup", backup, "fall back on the backup");
+    auto* damaged = app.add_subcommand(
+        "damaged",
+        "list the records kept from damaged stored images, or show what one of them holds");
+    std::string damagedFile;
+    damaged->add_option("FILE", damagedFile,
+                        "a kept file (damaged-image-<UTC time>.json in the data folder): prints "
+                        "its problems and the rows that could be read from it");
     auto* records = app.add_subcommand("records", "print the raw preference records");
     records->add_option("--import", recordsFile, "write raw records from FILE (- for stdin)");
 
@@ -133,5 +149,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         return tool.Export(file, keys, backup);
     if (importFile->parsed())
         return tool.Import(file, backup);
+    if (damaged->parsed())
+        return damagedFile.empty() ? tool.ListDamaged() : tool.ShowDamaged(damagedFile);
     return importsRecords ? tool.ImportRecords(recordsFile) : tool.Records();
 }

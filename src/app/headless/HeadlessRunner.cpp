@@ -127,6 +127,17 @@ ScriptParts HeadlessScriptParts() {
     return parts;
 }
 
+namespace {
+
+// "at most 1000000 seconds of run time, 60000000 frames at 60 frames a second"
+std::string MostPerCommand(int fps) {
+    const auto seconds = static_cast<long long>(HeadlessRunner::MOST_SECONDS_PER_COMMAND);
+    return "at most " + std::to_string(seconds) + " seconds of run time, " +
+           std::to_string(seconds * fps) + " frames at " + std::to_string(fps) + " frames a second";
+}
+
+}  // namespace
+
 void RegisterRunnerCommands(ScriptParts& parts) {
     auto& c = parts.commands();
     auto oneNumber =
@@ -146,19 +157,24 @@ void RegisterRunnerCommands(ScriptParts& parts) {
                   return error;
               if (*v < 0)
                   return "seconds must not be negative";
-              // Beyond this the frame count would overflow.
-              if (*v * ctx.runner.framesPerSecond() >= 0x1p62)
-                  return "\"" + args[0] + "\" seconds are more frames than can be counted";
+              if (*v > HeadlessRunner::MOST_SECONDS_PER_COMMAND)
+                  return "\"" + args[0] + "\" seconds are more than one command may run (" +
+                         MostPerCommand(ctx.runner.framesPerSecond()) + ")";
               ctx.runner.RunSeconds(*v);
               return std::nullopt;
           });
-    c.Add("frames", "frames N        run N frames",
+    c.Add("frames",
+          "frames N        run N frames (one wait or frames runs at most 1000000 s of run time)",
           [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
               if (args.size() != 1)
                   return "takes one number of frames";
               auto n = ParseWholeNumber(args[0]);
               if (!n || *n < 0)
                   return "\"" + args[0] + "\" is not a whole number of frames";
+              const int fps = ctx.runner.framesPerSecond();
+              if (static_cast<double>(*n) / fps > HeadlessRunner::MOST_SECONDS_PER_COMMAND)
+                  return "\"" + args[0] + "\" frames are more than one command may run (" +
+                         MostPerCommand(fps) + ")";
               ctx.runner.RunFrames(*n);
               return std::nullopt;
           });

@@ -45,6 +45,10 @@ class HeadlessRunner {
     }
     int framesPerSecond() const { return fps; }
 
+    // The most run time one `wait` or `frames` command may run: about eleven and a half days,
+    // far beyond any session, and small enough that a frame count never overflows.
+    static constexpr double MOST_SECONDS_PER_COMMAND = 1e6;
+
     ScriptCommands& commands() { return parts.commands(); }
     void AddStateReporter(StateReporter reporter) { parts.AddStateReporter(std::move(reporter)); }
 

@@ -329,6 +329,11 @@ int RunOne(const SimCommandOptions& o, AppOptions appOptions) {
                     simulator.purchases()};
         r.Write(o.result);
     }
+    if (!summary.stoppedEarly.empty()) {
+        std::cerr << "mintpress sim: the run stopped after " << summary.sessions
+                  << " sessions: " << summary.stoppedEarly << "\n";
+        return 1;
+    }
     return 0;
 }
 

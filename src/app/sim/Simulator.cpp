@@ -172,6 +172,8 @@ SimSummary Simulator::Run(std::ostream* progress) {
     double playedBefore = 0;
     double sessionLength = sessions ? bot.DrawSessionLength(options.sessionMinutes * 60) : 0;
     int sessionCount = 1;
+    SimSummary lastSession;
+    std::string stoppedEarly;
     bool drewProgress = false;
     for (long long frame = 0;
          playedBefore + app->world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
@@ -198,9 +200,18 @@ SimSummary Simulator::Run(std::ostream* progress) {
             now + 1e-9 < total) {
             // The player puts the phone away; the next session opens the game afresh.
             playedBefore = now;
+            lastSession = Summarise(*app);
             app->Shutdown();
             app.reset();
-            app = std::make_unique<GameApp>(options.app);
+            if (options.betweenSessions)
+                options.betweenSessions();
+            try {
+                app = std::make_unique<GameApp>(options.app);
+            } catch (const ConfigError& e) {
+                // Another game took the folder: what was played so far still counts.
+                stoppedEarly = e.what();
+                break;
+            }
             app->Start();
             bot.NewSession();
             fill.NewSession();
@@ -217,8 +228,9 @@ SimSummary Simulator::Run(std::ostream* progress) {
         DrawProgress(*progress, 1.0, wall());
         *progress << "\n";
     }
-    SimSummary summary = Summarise(*app);
-    summary.simulatedSeconds += playedBefore;
+    SimSummary summary = app ? Summarise(*app) : lastSession;
+    summary.simulatedSeconds = (app ? summary.simulatedSeconds : 0) + playedBefore;
+    summary.stoppedEarly = stoppedEarly;
     summary.wallSeconds = wall();
     summary.purchases = bot.purchases();
     summary.taps = bot.taps();
@@ -228,7 +240,8 @@ SimSummary Simulator::Run(std::ostream* progress) {
     // Coins of the last part minute count too.
     summary.earnedTotal = earnedTotal + (summary.money - lastMoney) + bot.TakeSpent();
     purchaseLog = bot.purchaseLog();
-    app->Shutdown();
+    if (app)
+        app->Shutdown();
     return summary;
 }
 
@@ -268,6 +281,8 @@ std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
                        s.InterstitialPerHour());
     if (o.bot == BotKind::Session)
         out += fmt::format("sessions       {} of about {:g} min\n", s.sessions, o.sessionMinutes);
+    if (!s.stoppedEarly.empty())
+        out += fmt::format("stopped early  after {} sessions: {}\n", s.sessions, s.stoppedEarly);
     out += "milestones     (minutes:seconds of play)\n";
     const auto& list = MilestoneList();
     for (size_t i = 0; i < list.size(); ++i)

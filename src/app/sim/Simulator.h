@@ -29,6 +29,8 @@ struct SimOptions {
     std::function<void(GameApp&)> prepare;
     // Runs at the end of every simulated minute, after that minute's row is taken.
     std::function<void(GameApp&, const TimelineRow&)> onMinute;
+    // Runs between two sessions of the session player, while no game holds the data folder.
+    std::function<void()> betweenSessions;
 };
 
 struct SimSummary {
@@ -48,6 +50,9 @@ struct SimSummary {
     int errorLines = 0;
     double earnedTotal = 0;  // every coin that came in, spent or not
     int sessions = 1;
+    // Why the run ended before its time (the next session could not start), else empty;
+    // the summary is then of the sessions done.
+    std::string stoppedEarly;
     MilestoneTimes milestones;
 
     double EarnedPerMinute() const;
