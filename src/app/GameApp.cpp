@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
 #include <system_error>
 
 #include "app/scenes/EconomyTuningConfig.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Application.h"
 #include "engine/PlatformPrefs.h"
-#include "engine/SqlitePrefsBackend.h"
 #include "services/ServiceOutbox.h"
 
 namespace app {
@@ -54,13 +54,15 @@ std::filesystem::path FindConfigFile(const std::filesystem::path& relative) {
     return {};
 }
 
-GameApp::GameApp(AppOptions options)
+GameApp::GameApp(AppOptions options, const Platform& platform)
     : dataFolder(options.dataDir.empty() ? engine::Application::DefaultDataFolder()
                                          : options.dataDir),
       productConfig(LoadRequired(options.productFile, "config/product.json")),
       sceneConfig(LoadOptional(options.sceneFile, "config/scene.json")),
       economyTuning(
           EconomyTuningConfig::Read(LoadOptional(options.economyFile, "config/economy.json"))) {
+    if (!platform.openPrefs || !platform.guardFolder)
+        throw std::invalid_argument("GameApp: the platform gives no preference store or guard");
     services::DeviceProfile profile;
     if (!options.deviceFile.empty()) {
         profile = services::DeviceProfile::Load(options.deviceFile);
@@ -79,23 +81,12 @@ GameApp::GameApp(AppOptions options)
     if (ec)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
-    try {
-        // A vaultkeep write holds the folder for a moment only: wait that out.
-        folderLock.emplace(engine::DataFolderLock::Acquire(
-            dataFolder, engine::DataFolderLock::Mode::Exclusive, std::chrono::seconds(1)));
-    } catch (const engine::DataFolderLockError& e) {
-        throw ConfigError(e.what());
-    }
+    folderGuard = platform.guardFolder(dataFolder);
     engine::Application::SetPersistentDataPath(dataFolder);
     // Every event the simulated attribution and analytics services receive lands here.
     services::ServiceOutbox::Open(dataFolder / "outbox");
-    if (options.inMemoryPrefs) {
-        engine::PlatformPrefs::Install(
-            std::make_shared<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>()));
-    } else {
-        engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
-            std::make_unique<engine::SqlitePrefsBackend>(dataFolder / "prefs.sqlite3")));
-    }
+    engine::PlatformPrefs::Install(
+        std::make_shared<engine::PrefsStore>(platform.openPrefs(dataFolder)));
     ConfigureSaveStore(productConfig);
 
     engineWorld = std::make_unique<engine::World>();

@@ -2,12 +2,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "app/Platform.h"
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
-#include "engine/DataFolderLock.h"
 #include "engine/World.h"
 #include "game/EconomyTuning.h"
 #include "services/SimulatedDevice.h"
@@ -21,7 +20,6 @@ struct AppOptions {
     std::filesystem::path deviceFile;   // default: config/device/default.json
     std::filesystem::path sceneFile;    // default: config/scene.json
     std::filesystem::path economyFile;  // default: config/economy.json
-    bool inMemoryPrefs = false;         // tests and tools that need no disk
 };
 
 // Finds a shipped configuration file: beside the working folder first, then beside the
@@ -40,12 +38,12 @@ struct SceneContext {
 
 // One run of the game, whatever drives it (window, script, simulator): it loads the
 // configuration (throwing ConfigError on bad input, before anything starts), holds the
-// data folder against other games and writing tools (ConfigError when another holds it),
-// opens the save store in it, installs the simulated device, and owns the World with
-// its two scenes: 0 the loading scene, 1 the game scene.
+// data folder with the platform's guard (ConfigError when another holds it), opens the
+// platform's preference store in it, installs the simulated device, and owns the World
+// with its two scenes: 0 the loading scene, 1 the game scene.
 class GameApp {
   public:
-    explicit GameApp(AppOptions options);
+    GameApp(AppOptions options, const Platform& platform);
     ~GameApp();
 
     // Opens the loading scene.
@@ -71,7 +69,7 @@ class GameApp {
   private:
     std::filesystem::path dataFolder;
     // Held for the whole run and let go last, after the final flush.
-    std::optional<engine::DataFolderLock> folderLock;
+    std::unique_ptr<DataFolderGuard> folderGuard;
     ConfigFile productConfig;
     ConfigFile sceneConfig;
     game::EconomyTuning economyTuning;

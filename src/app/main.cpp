@@ -7,10 +7,11 @@
 #include <optional>
 
 #include "app/GameApp.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
 #include "commandline/CommandLineError.h"
-#include "engine/SqlitePrefsBackend.h"
+#include "engine/PrefsBackend.h"
 #ifdef MINTPRESS_WINDOW
 #include "app/sdl/PlayLog.h"
 #include "app/sdl/WindowError.h"
@@ -100,7 +101,7 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     std::istream* script = nullptr;
     if (!OpenScript(scriptPath, file, script))
         return 2;
-    app::GameApp game(ToAppOptions(common));
+    app::GameApp game(ToAppOptions(common), app::DesktopPlatform());
     app::HeadlessRunner runner(game, std::cout, fps);
     return game.ExitStatus(runner.Run(*script));
 }
@@ -112,7 +113,7 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     std::istream* script = nullptr;  // none: the player alone drives the window
     if (!scriptPath.empty() && !OpenScript(scriptPath, file, script))
         return 2;
-    app::GameApp game(ToAppOptions(common));
+    app::GameApp game(ToAppOptions(common), app::DesktopPlatform());
     std::optional<app::PlayLog> log;
     if (!logToStdout)
         log.emplace(game.dataDir(), std::cerr);
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
             return RunWindow(common, script, font, logToStdout);
 #endif
         if (sim->parsed())
-            return app::RunSimCommand(simOptions, ToAppOptions(common));
+            return app::RunSimCommand(simOptions, ToAppOptions(common), app::DesktopPlatform());
         if (play->parsed()) {
             std::cerr << "mintpress: this build has no window (built with MINTPRESS_WINDOW=OFF)\n";
             return 1;

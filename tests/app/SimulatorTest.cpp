@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
 #include "app/sim/SweepStats.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 app::SimOptions ShortRun(app::BotKind bot, double minutes) {
     app::SimOptions options;
+    options.platform = app::DesktopPlatform();
     options.minutes = minutes;
     options.bot = bot;
     options.fps = 30;

@@ -90,10 +90,9 @@ Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
         // save still runs in full), and the folder only takes the services' outbox.
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
-        options.app.inMemoryPrefs = true;
+        if (options.bot != BotKind::Session)
+            options.platform = WithPrefsInMemory(std::move(options.platform));
     }
-    if (options.bot == BotKind::Session)
-        options.app.inMemoryPrefs = false;
 }
 
 Simulator::~Simulator() {
@@ -151,7 +150,7 @@ SimSummary Simulator::Summarise(GameApp& app) const {
 
 SimSummary Simulator::Run(std::ostream* progress) {
     QuietLog quiet;
-    auto app = std::make_unique<GameApp>(options.app);
+    auto app = std::make_unique<GameApp>(options.app, options.platform);
     SimBot bot(options.bot, options.seed);
     MilestoneTracker milestones;
     FillWeather fill(options.fillRate, options.seed);
@@ -200,7 +199,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             playedBefore = now;
             app->Shutdown();
             app.reset();
-            app = std::make_unique<GameApp>(options.app);
+            app = std::make_unique<GameApp>(options.app, options.platform);
             app->Start();
             bot.NewSession();
             fill.NewSession();
