@@ -90,10 +90,4 @@ class EventSystem : public Component {
 GameObject* CreateUiObject(World& world, const std::string& name, Transform* parent, Vector2 anchor,
                            Vector2 position, Vector2 size);
 
-namespace Tweens {
-TweenRef AnchorPosX(RectTransform* rect, float to, float duration);
-TweenRef SliderValue(Slider* slider, float to, float duration);
-TweenRef GraphicColor(Graphic* graphic, Color to, float duration);
-}  // namespace Tweens
-
 }  // namespace engine

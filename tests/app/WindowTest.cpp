@@ -61,9 +61,9 @@ Picture::Rgb Byte(engine::Color c) {
 class Probe : public engine::Component {
   public:
     void Update() override {
-        if (engine::Input::GetMouseButtonDown(0)) {
+        if (world().input().wentDown()) {
             ++downs;
-            lastDown = engine::Input::mousePosition();
+            lastDown = world().input().position();
         }
     }
     void OnApplicationPause(bool paused) override { pauses.push_back(paused); }

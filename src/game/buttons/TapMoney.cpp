@@ -32,7 +32,7 @@ void TapMoney::Awake() {
 }
 
 void TapMoney::Update() {
-    if (!wired || !engine::Input::GetMouseButtonDown(0))
+    if (!wired || !world().input().wentDown())
         return;
     if (isClicked)
         return;
@@ -42,7 +42,7 @@ void TapMoney::Update() {
     engine::Camera* view = ViewCamera();
     if (!view)
         return;
-    const engine::Ray ray = view->ScreenPointToRay(engine::Input::mousePosition());
+    const engine::Ray ray = view->ScreenPointToRay(world().input().position());
     const engine::Plane ground{engine::Vector3::up(), engine::Vector3::zero()};
     if (std::abs(engine::Vector3::Dot(ray.direction, ground.normal)) < PARALLEL_EPSILON)
         return;
