@@ -71,6 +71,7 @@ GameApp::GameApp(AppOptions options, const Platform& platform)
     }
     simulatedDevice = std::make_shared<services::SimulatedDevice>(std::move(profile));
     services::SimulatedDevice::Install(simulatedDevice);
+    simulatedServices = std::make_unique<SimulatedServiceSet>(simulatedDevice);
     engine::Application::SetPlatform(*engine::ParseRuntimePlatform(
         simulatedDevice->profile().platform == "ios" ? "ios" : "android"));
     // A run refused for its configuration leaves the data folder untouched.

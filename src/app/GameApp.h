@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Platform.h"
+#include "app/SimulatedServices.h"
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
 #include "engine/World.h"
@@ -39,8 +40,8 @@ struct SceneContext {
 // One run of the game, whatever drives it (window, script, simulator): it loads the
 // configuration (throwing ConfigError on bad input, before anything starts), holds the
 // data folder with the platform's guard (ConfigError when another holds it), opens the
-// platform's preference store in it, installs the simulated device, and owns the World
-// with its two scenes: 0 the loading scene, 1 the game scene.
+// platform's preference store in it, installs the simulated device and services, and owns
+// the World with its two scenes: 0 the loading scene, 1 the game scene.
 class GameApp {
   public:
     GameApp(AppOptions options, const Platform& platform);
@@ -56,7 +57,8 @@ class GameApp {
     int ExitStatus(int frontEndStatus);
 
     engine::World& world() { return *engineWorld; }
-    services::SimulatedDevice& device() { return *simulatedDevice; }
+    // The simulated services this run installed, for front ends to act on.
+    const SimulatedServices& simulated() const { return simulatedServices->services(); }
     const ConfigFile& product() const { return productConfig; }
     const ConfigFile& sceneContent() const { return sceneConfig; }
     const game::EconomyTuning& economy() const { return economyTuning; }
@@ -75,6 +77,8 @@ class GameApp {
     game::EconomyTuning economyTuning;
     SceneSettings sceneSettings;
     std::shared_ptr<services::SimulatedDevice> simulatedDevice;
+    // Outlives the World, whose objects may still call them as they go.
+    std::unique_ptr<SimulatedServiceSet> simulatedServices;
     std::unique_ptr<engine::World> engineWorld;
     std::unique_ptr<SceneContext> context;
     bool shutDown = false;

@@ -52,7 +52,7 @@ class FillWeather {
             return;
         nextDraw = now + FILL_PERIOD;
         std::bernoulli_distribution fills(rate);
-        app.device().SetAdsFill(fills(random));
+        app.simulated().device.SetAdsFill(fills(random));
     }
     // A restarted game has a device of its own; it gets the current weather at once.
     void NewSession() { nextDraw = 0; }
