@@ -33,8 +33,8 @@ void Slider::SetValue(float v) {
     current = std::clamp(v, minValue, maxValue);
 }
 
-bool EventSystem::IsPointerOverGameObject() {
-    World& world = World::Current();
+bool EventSystem::IsPointerOverGameObject() const {
+    World& world = this->world();
     const Vector2 p = world.input().position();
     for (auto* object : world.Objects()) {
         if (!object->activeInHierarchy())

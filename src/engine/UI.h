@@ -82,8 +82,8 @@ class Slider : public Component {
 // Present in a scene when its UI should take pointer input before the play field.
 class EventSystem : public Component {
   public:
-    // True when the primary pointer is over a live raycast-target graphic.
-    static bool IsPointerOverGameObject();
+    // True when its world's primary pointer is over a live raycast-target graphic.
+    bool IsPointerOverGameObject() const;
 };
 
 // A new UI object under `parent` (or at the top of the screen) with its rectangle.

@@ -36,8 +36,8 @@ void TapMoney::Update() {
         return;
     if (isClicked)
         return;
-    if (world().FindFirstObjectByType<engine::EventSystem>() &&
-        engine::EventSystem::IsPointerOverGameObject())
+    if (const auto* events = world().FindFirstObjectByType<engine::EventSystem>();
+        events && events->IsPointerOverGameObject())
         return;
     engine::Camera* view = ViewCamera();
     if (!view)
