@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "engine/Log.h"
 #include "game/bank/Bank.h"
 #include "vaultkeep/Vaultkeep.h"
@@ -33,10 +34,10 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
                                        bool moneyFirst) {
     app::AppOptions options;
     options.dataDir = data;
-    options.inMemoryPrefs = !onDisk;
     // An ad network that never fills: no interstitial covers the scene part way through.
     options.deviceFile = app::FindConfigFile("config/device/no-fill.json");
-    auto game = std::make_unique<app::GameApp>(options);
+    auto game = std::make_unique<app::GameApp>(
+        options, onDisk ? app::DesktopPlatform() : app::MemoryPlatform());
     using vaultkeep::Vaultkeep;
     if (moneyFirst)
         Vaultkeep::SetFloat("Money", 0.0f);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/GameApp.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 
 namespace {
@@ -52,7 +53,7 @@ void BM_HeadlessPlayToAPipe(benchmark::State& state) {
             ::close(ends[1]);
             app::AppOptions options;
             options.dataDir = dir;
-            app::GameApp game(options);
+            app::GameApp game(options, app::DesktopPlatform());
             app::HeadlessRunner runner(game, out);
             std::istringstream script(Script(rounds));
             const auto started = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -42,6 +43,7 @@ void Play(benchmark::State& state, app::SimOptions options) {
 // `mintpress sim --minutes N --bot greedy`.
 void BM_GreedyPlay(benchmark::State& state) {
     app::SimOptions options;
+    options.platform = app::DesktopPlatform();
     options.minutes = static_cast<double>(state.range(0));
     options.bot = app::BotKind::Greedy;
     Play(state, options);
@@ -64,6 +66,7 @@ void BM_FiftyPrintersAtTheFloor(benchmark::State& state) {
                         ("mintpress-bench-sim-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     app::SimOptions options;
+    options.platform = app::DesktopPlatform();
     options.minutes = 60;
     options.bot = app::BotKind::Idle;
     options.prepare = SeedFiftyFastPrinters;

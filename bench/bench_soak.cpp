@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
 
 namespace {
@@ -80,6 +81,7 @@ void BM_Soak(benchmark::State& state) {
     for (auto _ : state) {
         const auto data = MakeDataFolder();
         app::SimOptions options;
+        options.platform = app::DesktopPlatform();
         options.minutes = totalMinutes;
         options.bot = app::BotKind::Greedy;
         options.app.dataDir = data;

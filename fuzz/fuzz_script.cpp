@@ -18,6 +18,7 @@
 
 #include "FuzzSupport.h"
 #include "app/GameApp.h"
+#include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/Script.h"
 #include "engine/Log.h"
@@ -128,13 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.productFile = config / "product.json";
     options.sceneFile = SceneContent().Path();
     options.deviceFile = config / "device/default.json";
-    options.inMemoryPrefs = true;
 
     std::ostringstream output;
     int exitCode;
     {
         engine::LogCapture quiet;  // lines written outside the runner stay out of the fuzzer's
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         services::ServiceOutbox::Close();
         app::HeadlessRunner runner(game, output, FRAMES_PER_SECOND);
         long long frames = 0;

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
 #include <system_error>
 
 #include "app/scenes/EconomyTuningConfig.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Application.h"
 #include "engine/PlatformPrefs.h"
-#include "engine/SqlitePrefsBackend.h"
 #include "services/ServiceOutbox.h"
 
 namespace app {
@@ -54,13 +54,15 @@ std::filesystem::path FindConfigFile(const std::filesystem::path& relative) {
     return {};
 }
 
-GameApp::GameApp(AppOptions options)
+GameApp::GameApp(AppOptions options, const Platform& platform)
     : dataFolder(options.dataDir.empty() ? engine::Application::DefaultDataFolder()
                                          : options.dataDir),
       productConfig(LoadRequired(options.productFile, "config/product.json")),
       sceneConfig(LoadOptional(options.sceneFile, "config/scene.json")),
       economyTuning(
           EconomyTuningConfig::Read(LoadOptional(options.economyFile, "config/economy.json"))) {
+    if (!platform.openPrefs || !platform.guardFolder)
+        throw std::invalid_argument("GameApp: the platform gives no preference store or guard");
     services::DeviceProfile profile;
     if (!options.deviceFile.empty()) {
         profile = services::DeviceProfile::Load(options.deviceFile);
@@ -69,6 +71,7 @@ GameApp::GameApp(AppOptions options)
     }
     simulatedDevice = std::make_shared<services::SimulatedDevice>(std::move(profile));
     services::SimulatedDevice::Install(simulatedDevice);
+    simulatedServices = std::make_unique<SimulatedServiceSet>(simulatedDevice);
     engine::Application::SetPlatform(*engine::ParseRuntimePlatform(
         simulatedDevice->profile().platform == "ios" ? "ios" : "android"));
     // A run refused for its configuration leaves the data folder untouched.
@@ -79,23 +82,12 @@ GameApp::GameApp(AppOptions options)
     if (ec)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
-    try {
-        folderLock.emplace(engine::DataFolderLock::Acquire(dataFolder,
-                                                           engine::DataFolderLock::Mode::Exclusive,
-                                                           engine::DataFolderLock::SHORT_PATIENCE));
-    } catch (const engine::DataFolderLockError& e) {
-        throw ConfigError(e.what());
-    }
+    folderGuard = platform.guardFolder(dataFolder);
     engine::Application::SetPersistentDataPath(dataFolder);
     // Every event the simulated attribution and analytics services receive lands here.
     services::ServiceOutbox::Open(dataFolder / "outbox");
-    if (options.inMemoryPrefs) {
-        engine::PlatformPrefs::Install(
-            std::make_shared<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>()));
-    } else {
-        engine::PlatformPrefs::Install(std::make_shared<engine::PrefsStore>(
-            std::make_unique<engine::SqlitePrefsBackend>(dataFolder / "prefs.sqlite3")));
-    }
+    engine::PlatformPrefs::Install(
+        std::make_shared<engine::PrefsStore>(platform.openPrefs(dataFolder)));
     ConfigureSaveStore(productConfig);
 
     engineWorld = std::make_unique<engine::World>();

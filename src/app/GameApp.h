@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/ExitStatus.h"
+#include "app/Platform.h"
+#include "app/SimulatedServices.h"
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
-#include "engine/DataFolderLock.h"
 #include "engine/World.h"
 #include "game/EconomyTuning.h"
 #include "services/SimulatedDevice.h"
@@ -22,7 +22,6 @@ struct AppOptions {
     std::filesystem::path deviceFile;   // default: config/device/default.json
     std::filesystem::path sceneFile;    // default: config/scene.json
     std::filesystem::path economyFile;  // default: config/economy.json
-    bool inMemoryPrefs = false;         // tests and tools that need no disk
 };
 
 // Finds a shipped configuration file: beside the working folder first, then beside the
@@ -41,12 +40,12 @@ struct SceneContext {
 
 // One run of the game, whatever drives it (window, script, simulator): it loads the
 // configuration (throwing ConfigError on bad input, before anything starts), holds the
-// data folder against other games and writing tools (ConfigError when another holds it),
-// opens the save store in it, installs the simulated device, and owns the World with
-// its two scenes: 0 the loading scene, 1 the game scene.
+// data folder with the platform's guard (ConfigError when another holds it), opens the
+// platform's preference store in it, installs the simulated device and services, and owns
+// the World with its two scenes: 0 the loading scene, 1 the game scene.
 class GameApp {
   public:
-    explicit GameApp(AppOptions options);
+    GameApp(AppOptions options, const Platform& platform);
     ~GameApp();
 
     // Opens the loading scene.
@@ -59,7 +58,8 @@ class GameApp {
     int ExitStatus(int frontEndStatus);
 
     engine::World& world() { return *engineWorld; }
-    services::SimulatedDevice& device() { return *simulatedDevice; }
+    // The simulated services this run installed, for front ends to act on.
+    const SimulatedServices& simulated() const { return simulatedServices->services(); }
     const ConfigFile& product() const { return productConfig; }
     const ConfigFile& sceneContent() const { return sceneConfig; }
     const game::EconomyTuning& economy() const { return economyTuning; }
@@ -72,12 +72,14 @@ class GameApp {
   private:
     std::filesystem::path dataFolder;
     // Held for the whole run and let go last, after the final flush.
-    std::optional<engine::DataFolderLock> folderLock;
+    std::unique_ptr<DataFolderGuard> folderGuard;
     ConfigFile productConfig;
     ConfigFile sceneConfig;
     game::EconomyTuning economyTuning;
     SceneSettings sceneSettings;
     std::shared_ptr<services::SimulatedDevice> simulatedDevice;
+    // Outlives the World, whose objects may still call them as they go.
+    std::unique_ptr<SimulatedServiceSet> simulatedServices;
     std::unique_ptr<engine::World> engineWorld;
     std::unique_ptr<SceneContext> context;
     bool shutDown = false;

@@ -8,10 +8,11 @@
 
 #include "app/ExitStatus.h"
 #include "app/GameApp.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/sim/SimCommand.h"
 #include "commandline/CommandLineError.h"
-#include "engine/SqlitePrefsBackend.h"
+#include "engine/PrefsBackend.h"
 #include "vaultkeep/DamagedImages.h"
 #ifdef MINTPRESS_WINDOW
 #include "app/sdl/PlayLog.h"
@@ -106,7 +107,7 @@ int RunHeadless(const CommonOptions& common, int fps, const std::string& scriptP
     // The log's lines go to standard output as JSON; this one is worth a line of its own.
     vaultkeep::DamagedImages::SetNotice(
         [](const std::string& warning) { std::cerr << "mintpress: " << warning << "\n"; });
-    app::GameApp game(ToAppOptions(common));
+    app::GameApp game(ToAppOptions(common), app::DesktopPlatform());
     app::HeadlessRunner runner(game, std::cout, fps);
     return game.ExitStatus(runner.Run(*script));
 }
@@ -118,7 +119,7 @@ int RunWindow(const CommonOptions& common, const std::string& scriptPath, const 
     std::istream* script = nullptr;  // none: the player alone drives the window
     if (!scriptPath.empty() && !OpenScript(scriptPath, file, script))
         return app::EXIT_USAGE;
-    app::GameApp game(ToAppOptions(common));
+    app::GameApp game(ToAppOptions(common), app::DesktopPlatform());
     std::optional<app::PlayLog> log;
     if (!logToStdout)
         log.emplace(game.dataDir(), std::cerr);
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
             return RunWindow(common, script, font, logToStdout);
 #endif
         if (sim->parsed())
-            return app::RunSimCommand(simOptions, ToAppOptions(common));
+            return app::RunSimCommand(simOptions, ToAppOptions(common), app::DesktopPlatform());
         if (play->parsed()) {
             std::cerr << "mintpress: this build has no window (built with MINTPRESS_WINDOW=OFF)\n";
             return app::EXIT_FAILED;

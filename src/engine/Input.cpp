@@ -37,19 +37,6 @@ void Input::Sample() {
     }
 }
 
-bool Input::GetMouseButtonDown(int button) {
-    return button == 0 && World::Current().input().wentDown();
-}
-bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && World::Current().input().wentUp();
-}
-bool Input::GetMouseButton(int button) {
-    return button == 0 && World::Current().input().held();
-}
-Vector2 Input::mousePosition() {
-    return World::Current().input().position();
-}
-
 namespace {
 int screenWidth = 1080;
 int screenHeight = 1920;

@@ -22,12 +22,6 @@ class Input {
     bool held() const { return isHeld; }
     Vector2 position() const { return pointer; }
 
-    // Static access to the current world's pointer, as game code reads it.
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
-    static bool GetMouseButton(int button);
-    static Vector2 mousePosition();
-
   private:
     enum class Kind { Down, Up, Move };
     struct Event {

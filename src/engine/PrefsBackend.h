@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,12 @@ using PrefValue = std::variant<std::u16string, int32_t, float>;
 struct PrefChange {
     std::u16string_view name;
     const PrefValue* value = nullptr;
+};
+
+// A preference store that cannot be opened or written; the message names its storage.
+class PrefsStoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing.

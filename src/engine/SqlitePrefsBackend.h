@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include <sys/types.h>
 
@@ -13,11 +12,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
-
-class PrefsStoreError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The desktop preference store: one SQLite file in WAL mode, one transaction per flush,
 // so a crash leaves either the whole flush or none of it. Each flush first checks that the

@@ -13,19 +13,9 @@ struct TimeState {
     double unscaledTime = 0;          // real seconds since start, in whole frames
     double realtimeSinceStartup = 0;  // real seconds since start
     int64_t frameCount = 0;
-};
 
-// Static access to the current world's clock.
-class Time {
-  public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float timeScale();
-    static void SetTimeScale(float scale);
-    static double time();
-    static double unscaledTime();
-    static double realtimeSinceStartup();
-    static int64_t frameCount();
+    // A negative scale stops the clock.
+    void SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
 };
 
 }  // namespace engine

@@ -180,47 +180,40 @@ void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
         std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
 }
 
-namespace Tweens {
-
-namespace {
-TweenManager& Manager() {
-    return World::Current().tweens();
-}
-
-TweenRef Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration) {
+TweenRef TweenManager::Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration) {
     auto from = std::make_shared<Vector3>();
-    return Manager().Add(
+    return Add(
         t->gameObject(), duration, [t, field, from] { *from = t->*field; },
         [t, field, from, to](float e) { t->*field = Vector3::Lerp(*from, to, e); });
 }
-}  // namespace
 
-TweenRef LocalMove(Transform* t, Vector3 to, float duration) {
+TweenRef TweenManager::LocalMove(Transform* t, Vector3 to, float duration) {
     return Vector(t, &Transform::localPosition, to, duration);
 }
 
-TweenRef Scale(Transform* t, Vector3 to, float duration) {
+TweenRef TweenManager::Scale(Transform* t, Vector3 to, float duration) {
     return Vector(t, &Transform::localScale, to, duration);
 }
 
-TweenRef LocalMoveY(Transform* t, float to, float duration) {
+TweenRef TweenManager::LocalMoveY(Transform* t, float to, float duration) {
     auto from = std::make_shared<float>();
-    return Manager().Add(
+    return Add(
         t->gameObject(), duration, [t, from] { *from = t->localPosition.y; },
         [t, from, to](float e) { t->localPosition.y = *from + (to - *from) * e; });
 }
 
-TweenRef LocalRotate(Transform* t, Quaternion to, float duration) {
+TweenRef TweenManager::LocalRotate(Transform* t, Quaternion to, float duration) {
     auto from = std::make_shared<Quaternion>();
-    return Manager().Add(
+    return Add(
         t->gameObject(), duration, [t, from] { *from = t->localRotation; },
         [t, from, to](float e) { t->localRotation = Quaternion::Slerp(*from, to, e); });
 }
 
-TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float duration) {
+TweenRef TweenManager::LocalJump(Transform* t, Vector3 to, float height, int jumps,
+                                 float duration) {
     auto from = std::make_shared<Vector3>();
     jumps = std::max(jumps, 1);
-    return Manager().Add(
+    return Add(
         t->gameObject(), duration, [t, from] { *from = t->localPosition; },
         [t, from, to, height, jumps](float e) {
             const float phase = e * jumps - std::floor(e * jumps);
@@ -229,22 +222,20 @@ TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float dura
         });
 }
 
-TweenRef Float(GameObject* target, std::function<float()> get, std::function<void(float)> set,
-               float to, float duration) {
+TweenRef TweenManager::Float(GameObject* target, std::function<float()> get,
+                             std::function<void(float)> set, float to, float duration) {
     auto from = std::make_shared<float>();
-    return Manager().Add(
+    return Add(
         target, duration, [get, from] { *from = get(); },
         [set, from, to](float e) { set(*from + (to - *from) * e); });
 }
 
-TweenRef ColorTo(GameObject* target, std::function<Color()> get, std::function<void(Color)> set,
-                 Color to, float duration) {
+TweenRef TweenManager::ColorTo(GameObject* target, std::function<Color()> get,
+                               std::function<void(Color)> set, Color to, float duration) {
     auto from = std::make_shared<Color>();
-    return Manager().Add(
+    return Add(
         target, duration, [get, from] { *from = get(); },
         [set, from, to](float e) { set(Color::Lerp(*from, to, e)); });
 }
-
-}  // namespace Tweens
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 namespace engine {
 
 class GameObject;
+class Graphic;
+class RectTransform;
+class Slider;
 class Transform;
 
 enum class Ease {
@@ -114,26 +117,30 @@ class TweenManager {
     void KillAll() { tweens.clear(); }
     size_t Count() const { return tweens.size(); }
 
+    // The tweens the game uses. Each takes its target's current value as the start.
+    TweenRef LocalMove(Transform* t, Vector3 to, float duration);
+    TweenRef LocalMoveY(Transform* t, float to, float duration);
+    // Rotates along the shortest way to the local rotation.
+    TweenRef LocalRotate(Transform* t, Quaternion to, float duration);
+    // Moves to `to` along `jumps` arcs that rise `height` above the straight path.
+    TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float duration);
+    TweenRef Scale(Transform* t, Vector3 to, float duration);
+    // A float held elsewhere, bound to `target`.
+    TweenRef Float(GameObject* target, std::function<float()> get, std::function<void(float)> set,
+                   float to, float duration);
+    TweenRef ColorTo(GameObject* target, std::function<Color()> get, std::function<void(Color)> set,
+                     Color to, float duration);
+    // Of the UI's own values (made in UI.cpp).
+    TweenRef AnchorPosX(RectTransform* rect, float to, float duration);
+    TweenRef SliderValue(Slider* slider, float to, float duration);
+    TweenRef GraphicColor(Graphic* graphic, Color to, float duration);
+
   private:
+    TweenRef Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration);
+
     const TimeState& clock;
     std::vector<TweenRef> tweens;
     bool advancing = false;
 };
-
-// The tweens the game uses. Each takes its target's current value as the start.
-namespace Tweens {
-TweenRef LocalMove(Transform* t, Vector3 to, float duration);
-TweenRef LocalMoveY(Transform* t, float to, float duration);
-// Rotates along the shortest way to the local rotation.
-TweenRef LocalRotate(Transform* t, Quaternion to, float duration);
-// Moves to `to` along `jumps` arcs that rise `height` above the straight path.
-TweenRef LocalJump(Transform* t, Vector3 to, float height, int jumps, float duration);
-TweenRef Scale(Transform* t, Vector3 to, float duration);
-// A float held elsewhere, bound to `target`.
-TweenRef Float(GameObject* target, std::function<float()> get, std::function<void(float)> set,
-               float to, float duration);
-TweenRef ColorTo(GameObject* target, std::function<Color()> get, std::function<void(Color)> set,
-                 Color to, float duration);
-}  // namespace Tweens
 
 }  // namespace engine

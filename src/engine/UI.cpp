@@ -33,8 +33,8 @@ void Slider::SetValue(float v) {
     current = std::clamp(v, minValue, maxValue);
 }
 
-bool EventSystem::IsPointerOverGameObject() {
-    World& world = World::Current();
+bool EventSystem::IsPointerOverGameObject() const {
+    World& world = this->world();
     const Vector2 p = world.input().position();
     for (auto* object : world.Objects()) {
         if (!object->activeInHierarchy())
@@ -57,26 +57,24 @@ GameObject* CreateUiObject(World& world, const std::string& name, Transform* par
     return object;
 }
 
-namespace Tweens {
+// The UI's tweens, declared with the others on TweenManager.
 
-TweenRef AnchorPosX(RectTransform* rect, float to, float duration) {
+TweenRef TweenManager::AnchorPosX(RectTransform* rect, float to, float duration) {
     return Float(
         rect->gameObject(), [rect] { return rect->anchoredPosition.x; },
         [rect](float v) { rect->anchoredPosition.x = v; }, to, duration);
 }
 
-TweenRef SliderValue(Slider* slider, float to, float duration) {
+TweenRef TweenManager::SliderValue(Slider* slider, float to, float duration) {
     return Float(
         slider->gameObject(), [slider] { return slider->value(); },
         [slider](float v) { slider->SetValue(v); }, to, duration);
 }
 
-TweenRef GraphicColor(Graphic* graphic, Color to, float duration) {
+TweenRef TweenManager::GraphicColor(Graphic* graphic, Color to, float duration) {
     return ColorTo(
         graphic->gameObject(), [graphic] { return graphic->color; },
         [graphic](Color c) { graphic->color = c; }, to, duration);
 }
-
-}  // namespace Tweens
 
 }  // namespace engine

@@ -82,18 +82,12 @@ class Slider : public Component {
 // Present in a scene when its UI should take pointer input before the play field.
 class EventSystem : public Component {
   public:
-    // True when the primary pointer is over a live raycast-target graphic.
-    static bool IsPointerOverGameObject();
+    // True when its world's primary pointer is over a live raycast-target graphic.
+    bool IsPointerOverGameObject() const;
 };
 
 // A new UI object under `parent` (or at the top of the screen) with its rectangle.
 GameObject* CreateUiObject(World& world, const std::string& name, Transform* parent, Vector2 anchor,
                            Vector2 position, Vector2 size);
-
-namespace Tweens {
-TweenRef AnchorPosX(RectTransform* rect, float to, float duration);
-TweenRef SliderValue(Slider* slider, float to, float duration);
-TweenRef GraphicColor(Graphic* graphic, Color to, float duration);
-}  // namespace Tweens
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/AliveToken.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -87,6 +88,8 @@ class World {
     void RequestQuit(int exitCode = 0);
     bool quitRequested() const { return quitWanted; }
     int exitCode() const { return requestedExitCode; }
+    // Guards a callback kept by something that may outlive this World.
+    const AliveToken& lifetime() const { return alive; }
 
     // --- routines (Component::StartCoroutine is the usual door)
     RoutineId StartRoutine(Component* owner, Routine routine);
@@ -160,6 +163,7 @@ class World {
     bool quitWanted = false;
     int requestedExitCode = 0;
     World* previous = nullptr;
+    AliveToken alive;  // last, so that it goes first
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "game/FingerGuide.h"
 
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
+#include "engine/World.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ void FingerGuide::Awake() {
 }
 
 void FingerGuide::Update() {
-    if (dismissed || !engine::Input::GetMouseButtonDown(0))
+    if (dismissed || !world().input().wentDown())
         return;
     dismissed = true;
     engine::PlatformPrefs::SetString(SEEN_KEY, u"OK");

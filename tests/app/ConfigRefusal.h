@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/Platform.h"
 
 namespace testrun {
 
@@ -14,7 +15,6 @@ inline app::AppOptions InMemoryGame(const std::filesystem::path& dataDir) {
     app::AppOptions options;
     options.dataDir = dataDir;
     options.productFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.inMemoryPrefs = true;
     return options;
 }
 
@@ -23,7 +23,7 @@ inline app::AppOptions InMemoryGame(const std::filesystem::path& dataDir) {
 inline void ExpectRefusedNaming(const app::AppOptions& options, const std::filesystem::path& file,
                                 const std::string& field, const std::string& content) {
     try {
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         ADD_FAILURE() << "accepted " << content;
     } catch (const app::ConfigError& e) {
         const std::string message = e.what();

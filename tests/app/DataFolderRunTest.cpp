@@ -16,8 +16,10 @@
 
 #include "ProgramRun.h"
 #include "app/GameApp.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "engine/DataFolderLock.h"
+#include "engine/PlatformPrefs.h"
 
 namespace {
 
@@ -252,7 +254,7 @@ TEST(DataFolderRunTest, AFolderRemovedWhileTheGameRunsIsReportedOnceAndFailsTheR
     std::ostringstream out;
     int status = -1;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::HeadlessRunner runner(game, out);
         long long frames = 0;
         runner.SetFrameStepper([&](double seconds) {
@@ -288,7 +290,7 @@ TEST(DataFolderRunTest, AFolderRenamedWhileTheGameRunsIsReportedAsMovedAndKeepsT
     std::ostringstream out;
     int status = -1;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::HeadlessRunner runner(game, out);
         long long frames = 0;
         runner.SetFrameStepper([&](double seconds) {
@@ -334,6 +336,66 @@ TEST(DataFolderRunTest, TheBuiltGameExitsWithThreeWhenItsFolderIsRemoved) {
     for (int i = 0; i < 100 && (fs::remove_all(data, ec), ec); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ExitStatus(game), 3);
+    fs::remove_all(dir);
+}
+
+// Whatever the front end's platform gives is what the run keeps its saves in and holds its
+// folder with; the hold ends only after the last flush.
+TEST(DataFolderRunTest, TheRunTakesItsStoreAndItsHoldFromThePlatform) {
+    struct Seen {
+        std::vector<std::string> calls;
+        int commits = 0;
+        int commitsWhenLetGo = -1;
+        std::map<std::u16string, engine::PrefValue> records;
+    } seen;
+    class Backend : public engine::MemoryPrefsBackend {
+      public:
+        explicit Backend(Seen& seen) : seen(seen) {}
+        void Commit(bool deleteAllFirst, const std::vector<engine::PrefChange>& changes) override {
+            MemoryPrefsBackend::Commit(deleteAllFirst, changes);
+            ++seen.commits;
+            seen.records = records;
+        }
+
+      private:
+        Seen& seen;
+    };
+    class Guard : public app::DataFolderGuard {
+      public:
+        explicit Guard(Seen& seen) : seen(seen) {}
+        ~Guard() override { seen.commitsWhenLetGo = seen.commits; }
+
+      private:
+        Seen& seen;
+    };
+    app::Platform platform;
+    platform.guardFolder = [&seen](const fs::path& folder) {
+        seen.calls.push_back("guard " + folder.filename().string());
+        return std::make_unique<Guard>(seen);
+    };
+    platform.openPrefs = [&seen](const fs::path& folder) {
+        seen.calls.push_back("prefs " + folder.filename().string());
+        return std::make_unique<Backend>(seen);
+    };
+
+    const auto dir = testrun::FreshFolder("folder");
+    app::AppOptions options;
+    options.dataDir = dir / "data";
+    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
+    {
+        app::GameApp game(options, platform);
+        std::ostringstream out;
+        app::HeadlessRunner runner(game, out);
+        std::istringstream script("wait 3\ntap\nwait 1\n");
+        EXPECT_EQ(game.ExitStatus(runner.Run(script)), 0);
+    }
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"guard data", "prefs data"}));
+    EXPECT_GT(seen.commits, 0);
+    EXPECT_EQ(seen.commitsWhenLetGo, seen.commits);
+    EXPECT_FALSE(seen.records.empty());
+    EXPECT_FALSE(fs::exists(options.dataDir / "prefs.sqlite3"));
+    EXPECT_FALSE(fs::exists(options.dataDir / "mintpress.lock"));
+    engine::PlatformPrefs::Install(nullptr);
     fs::remove_all(dir);
 }
 

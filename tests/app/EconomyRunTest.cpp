@@ -13,6 +13,7 @@
 
 #include "ConfigRefusal.h"
 #include "app/GameApp.h"
+#include "app/Platform.h"
 #include "app/ProgramRun.h"
 #include "engine/Log.h"
 
@@ -235,9 +236,8 @@ TEST(EconomyRunTest, AbsentSceneContentTakesTheDefaults) {
     options.dataDir = dir / "data";
     options.sceneFile = sceneFile;
     options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.inMemoryPrefs = true;
     engine::LogCapture quiet;
-    app::GameApp game(options);
+    app::GameApp game(options, app::MemoryPlatform());
     game.Start();
     for (int i = 0; i < 60; ++i)
         game.Step(1.0 / 60);

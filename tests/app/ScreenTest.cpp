@@ -9,6 +9,7 @@
 
 #include "ProgramRun.h"
 #include "app/GameApp.h"
+#include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/present/GameScreen.h"
 #include "engine/Log.h"
@@ -114,7 +115,6 @@ app::AppOptions Shipped(const std::filesystem::path& dir) {
     options.sceneFile = config / "scene.json";
     options.deviceFile = config / "device/default.json";
     options.economyFile = config / "economy.json";
-    options.inMemoryPrefs = true;
     return options;
 }
 
@@ -124,11 +124,11 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
     engine::LogCapture quiet;
     std::vector<std::string> stages;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         std::ostringstream out;
         app::HeadlessRunner runner(game, out);
         RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.device());
+        app::GameScreen screen(game.world(), game.simulated().device);
         const auto view =
             app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
         app::DisplayList list;
@@ -171,10 +171,10 @@ TEST(ScreenTest, ThePointerReachesTheGearBeforeTheGame) {
     const app::AppOptions options = Shipped(dir);
     engine::LogCapture quiet;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         std::ostringstream out;
         app::HeadlessRunner runner(game, out);
-        app::GameScreen screen(game.world(), game.device());
+        app::GameScreen screen(game.world(), game.simulated().device);
         game.Start();
         runner.RunSeconds(1.5);
         auto* bank = game.world().FindFirstObjectByType<game::Bank>(true);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
 #include "engine/PlatformPrefs.h"
 
@@ -21,6 +22,7 @@ struct Played {
 // A short greedy run: long enough for purchases, levels and a rewarded ad.
 Played Play(const std::filesystem::path& dataDir, const std::filesystem::path& csv) {
     app::SimOptions options;
+    options.platform = app::DesktopPlatform();
     options.minutes = 4;
     options.fps = 30;
     options.app.dataDir = dataDir;

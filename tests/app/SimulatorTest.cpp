@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
 #include "app/sim/SweepStats.h"
 #include "engine/DataFolderLock.h"
@@ -19,6 +20,7 @@ namespace {
 
 app::SimOptions ShortRun(app::BotKind bot, double minutes) {
     app::SimOptions options;
+    options.platform = app::DesktopPlatform();
     options.minutes = minutes;
     options.bot = bot;
     options.fps = 30;

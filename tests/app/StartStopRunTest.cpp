@@ -10,6 +10,7 @@
 
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "engine/Log.h"
 
@@ -54,7 +55,7 @@ std::string RunWithScene(const fs::path& data, const fs::path& sceneFile, std::o
     options.sceneFile = sceneFile;
     engine::LogCapture quiet;
     try {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::HeadlessRunner runner(game, out);
         std::istringstream script("wait 3\nstate\n");
         runner.Run(script);

@@ -13,6 +13,7 @@
 
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
 
 namespace {
@@ -100,7 +101,7 @@ Run RunInProcess(const std::string& script, const std::function<void(json&)>& ed
     std::ostringstream out;
     Run run;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::HeadlessRunner runner(game, out);
         std::istringstream in(script);
         run.exitCode = runner.Run(in);

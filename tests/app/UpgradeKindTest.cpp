@@ -11,6 +11,7 @@
 #include "ConfigRefusal.h"
 #include "ProgramRun.h"
 #include "app/GameApp.h"
+#include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "game/MoneyFormat.h"
 #include "game/bank/Bank.h"
@@ -68,7 +69,7 @@ TEST(UpgradeKindTest, ARegisteredKindIsBuiltPricedPressedAndReported) {
     options.economyFile = dir / "economy.json";
     std::ostringstream out;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         app::HeadlessRunner runner(game, out);
         std::istringstream script(
             "wait 1\nstate\ntap\ntap\ntap\ntap\ntap\nstate\npress tip_jar\nstate\n"

@@ -17,6 +17,7 @@
 #include "WindowTestSupport.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/sdl/WindowFrontEnd.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
@@ -140,7 +141,7 @@ struct StageRun {
         std::ostringstream output;
         int code = -1;
         {
-            app::GameApp game(options);
+            app::GameApp game(options, app::DesktopPlatform());
             app::WindowFrontEnd frontEnd(game, output, PhoneWindow());
             const auto listening = recorder.Listen(frontEnd.window().feedback());
             auto& window = frontEnd.window();
@@ -459,7 +460,7 @@ TEST(WindowStagesTest, ALateGameSaveReadsWellAndTheLargestValuesFit) {
     const int code = [&] {
         std::ostringstream output;
         int result = -1;
-        app::GameApp game(run.options);
+        app::GameApp game(run.options, app::DesktopPlatform());
         app::WindowFrontEnd frontEnd(game, output, PhoneWindow());
         auto& window = frontEnd.window();
         const auto listening = run.recorder.Listen(window.feedback());

@@ -14,6 +14,7 @@
 #include "WindowTestSupport.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
+#include "app/desktop/DesktopPlatform.h"
 #include "app/present/SettingsPanel.h"
 #include "app/sdl/GameWindow.h"
 #include "app/sdl/PlayLog.h"
@@ -60,9 +61,9 @@ Picture::Rgb Byte(engine::Color c) {
 class Probe : public engine::Component {
   public:
     void Update() override {
-        if (engine::Input::GetMouseButtonDown(0)) {
+        if (world().input().wentDown()) {
             ++downs;
-            lastDown = engine::Input::mousePosition();
+            lastDown = world().input().position();
         }
     }
     void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
@@ -309,7 +310,7 @@ TEST(WindowTest, QuitOrClosingTheWindowEndsTheRunAndFlushesSaves) {
         std::ostringstream out;
         int64_t frames = 0;
         {
-            app::GameApp game(options);
+            app::GameApp game(options, app::DesktopPlatform());
             app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
             engine::PlatformPrefs::SetString(u"window-test", u"unsaved until the end");
             if (c.closeWindow) {
@@ -352,7 +353,7 @@ TEST(WindowTest, TheWatchdogShowsTheOfflinePanelThenClosesTheWindow) {
     std::optional<std::string> reason;
     std::vector<std::string> countdown;  // the panel's closing line at each `countdown`
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
         frontEnd.runner().commands().Add(
             "countdown", "", [&](const auto&, app::CommandContext&) -> std::optional<std::string> {
@@ -610,7 +611,7 @@ TEST(WindowTest, ASessionAsksForItsSoundsAndTheGearMutesThemForTheNextRunToo) {
     const auto settingsFile = options.dataDir / app::WindowPreferences::FILE_NAME;
     std::ostringstream out;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
         ASSERT_EQ(frontEnd.audio().problem(), "") << "SDL's dummy audio driver";
         AddClickCommand(frontEnd);
@@ -638,7 +639,7 @@ TEST(WindowTest, ASessionAsksForItsSoundsAndTheGearMutesThemForTheNextRunToo) {
     const auto shot = windowtest::ScreenshotFolder() / "settings-panel.png";
     bool vibrationOff = false;
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
         AddClickCommand(frontEnd);
         std::istringstream script("wait 1.5\n" + Click(app::SettingsPanel::GearButton()) +
@@ -666,7 +667,7 @@ TEST(WindowTest, ASessionAsksForItsSoundsAndTheGearMutesThemForTheNextRunToo) {
 
     // The next run starts muted; effects are still asked for, none plays.
     {
-        app::GameApp game(options);
+        app::GameApp game(options, app::DesktopPlatform());
         app::WindowFrontEnd frontEnd(game, out, PhoneWindow());
         EXPECT_TRUE(frontEnd.sound().isMuted());
         std::istringstream script("wait 1.5\n" + Repeat("tap", 3));

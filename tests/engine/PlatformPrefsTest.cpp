@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "engine/Log.h"
 
@@ -31,7 +33,105 @@ PrefsStore OpenSqlite(const std::filesystem::path& file) {
     return PrefsStore(std::make_unique<SqlitePrefsBackend>(file));
 }
 
+// Storage that outlives each store opened on it, as a file does: a store opened again reads
+// what the last one committed. One kind for each backend the game can run on.
+struct SqliteStorage {
+    TempFolder dir;
+    std::unique_ptr<PrefsBackend> Open() {
+        return std::make_unique<SqlitePrefsBackend>(dir.path / "prefs.sqlite3");
+    }
+};
+
+struct MemoryStorage {
+    class Borrowed : public PrefsBackend {
+      public:
+        explicit Borrowed(MemoryPrefsBackend& kept) : kept(kept) {}
+        std::map<std::u16string, PrefValue> LoadAll() override { return kept.LoadAll(); }
+        void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) override {
+            kept.Commit(deleteAllFirst, changes);
+        }
+
+      private:
+        MemoryPrefsBackend& kept;
+    };
+    MemoryPrefsBackend kept;
+    std::unique_ptr<PrefsBackend> Open() { return std::make_unique<Borrowed>(kept); }
+};
+
+template <class Storage>
+class PrefsBackendContractTest : public ::testing::Test {
+  protected:
+    PrefsStore Open() { return PrefsStore(storage.Open()); }
+    Storage storage;
+};
+
+struct StorageName {
+    template <class Storage>
+    static std::string GetName(int) {
+        return std::is_same_v<Storage, SqliteStorage> ? "Sqlite" : "Memory";
+    }
+};
+
+using Backends = ::testing::Types<SqliteStorage, MemoryStorage>;
+TYPED_TEST_SUITE(PrefsBackendContractTest, Backends, StorageName);
+
 }  // namespace
+
+TYPED_TEST(PrefsBackendContractTest, EveryKindAndEveryCodeUnitReadsBackAfterReopening) {
+    const std::u16string name{u'k', char16_t(0xDC01), u'\0', u'x'};
+    const std::u16string value{char16_t(0xD800), u'a', char16_t(0xDFFF), char16_t(0xFFFF)};
+    {
+        auto store = this->Open();
+        store.SetString(name, value);
+        store.SetString(u"empty", u"");
+        store.SetInt(u"i", -5);
+        store.SetInt(u"max", INT32_MAX);
+        store.SetFloat(u"f", 0.1f);
+        store.Save();
+    }
+    auto reopened = this->Open();
+    EXPECT_EQ(reopened.GetString(name), value);
+    ASSERT_TRUE(reopened.HasKey(u"empty"));
+    EXPECT_EQ(reopened.Get(u"empty"), PrefValue(std::u16string()));
+    EXPECT_EQ(reopened.Get(u"i"), PrefValue(int32_t{-5}));
+    EXPECT_EQ(reopened.GetInt(u"max"), INT32_MAX);
+    EXPECT_EQ(reopened.Get(u"f"), PrefValue(0.1f));
+    EXPECT_EQ(reopened.Records().size(), 5u);
+}
+
+TYPED_TEST(PrefsBackendContractTest, LaterFlushesReplaceAndDeleteWhatEarlierOnesWrote) {
+    {
+        auto store = this->Open();
+        store.SetString(u"image", std::u16string(3000, u'a'));
+        store.SetString(u"kind", u"text");
+        store.SetInt(u"gone", 1);
+        store.Save();
+        store.SetString(u"image", u"short");
+        store.SetFloat(u"kind", 2.5f);
+        store.DeleteKey(u"gone");
+        store.Save();
+    }
+    auto reopened = this->Open();
+    EXPECT_EQ(reopened.GetString(u"image"), u"short");
+    EXPECT_EQ(reopened.Get(u"kind"), PrefValue(2.5f));
+    EXPECT_FALSE(reopened.HasKey(u"gone"));
+    EXPECT_EQ(reopened.Records().size(), 2u);
+}
+
+TYPED_TEST(PrefsBackendContractTest, DeleteAllThenWritesCommitTogether) {
+    {
+        auto store = this->Open();
+        store.SetString(u"a", u"1");
+        store.Save();
+        store.DeleteAll();
+        store.SetInt(u"b", 2);
+        store.Save();
+    }
+    auto reopened = this->Open();
+    EXPECT_FALSE(reopened.HasKey(u"a"));
+    EXPECT_EQ(reopened.GetInt(u"b"), 2);
+    EXPECT_FALSE(reopened.Backend().StorageLost());
+}
 
 TEST(PlatformPrefsTest, TypedRecordsReadBackAndWrongKindsGiveTheDefault) {
     ScopedMemoryPrefs prefs;
@@ -48,23 +148,6 @@ TEST(PlatformPrefsTest, TypedRecordsReadBackAndWrongKindsGiveTheDefault) {
     EXPECT_EQ(prefs.Backend().commits, 0);  // nothing reaches storage before a flush
     PlatformPrefs::Save();
     EXPECT_EQ(prefs.Backend().records.size(), 2u);
-}
-
-TEST(PlatformPrefsTest, SqliteStoreKeepsEveryCodeUnitIncludingUnpairedSurrogates) {
-    TempFolder dir;
-    const std::u16string name{u'k', char16_t(0xDC01), u'\0', u'x'};
-    const std::u16string value{char16_t(0xD800), u'a', char16_t(0xDFFF), char16_t(0xFFFF)};
-    {
-        auto store = OpenSqlite(dir.path / "prefs.sqlite3");
-        store.SetString(name, value);
-        store.SetInt(u"i", -5);
-        store.SetFloat(u"f", 0.1f);
-        store.Save();
-    }
-    auto reopened = OpenSqlite(dir.path / "prefs.sqlite3");
-    EXPECT_EQ(reopened.GetString(name), value);
-    EXPECT_EQ(reopened.GetInt(u"i"), -5);
-    EXPECT_EQ(reopened.GetFloat(u"f"), 0.1f);
 }
 
 TEST(PlatformPrefsTest, AFlushThatDoesNotCommitLeavesThePreviousStateWhole) {
@@ -175,22 +258,6 @@ TEST(PlatformPrefsTest, RewritingTheSameValueIsNoChange) {
     EXPECT_EQ(prefs.Backend().commits, 2);
     EXPECT_EQ(std::get<int32_t>(prefs.Backend().records.at(u"image")), 7);
     EXPECT_EQ(std::get<float>(prefs.Backend().records.at(u"money")), 1.5f);
-}
-
-TEST(PlatformPrefsTest, DeleteAllThenWritesCommitTogether) {
-    TempFolder dir;
-    const auto file = dir.path / "prefs.sqlite3";
-    {
-        auto store = OpenSqlite(file);
-        store.SetString(u"a", u"1");
-        store.Save();
-        store.DeleteAll();
-        store.SetInt(u"b", 2);
-        store.Save();
-    }
-    auto reopened = OpenSqlite(file);
-    EXPECT_FALSE(reopened.HasKey(u"a"));
-    EXPECT_EQ(reopened.GetInt(u"b"), 2);
 }
 
 TEST(PlatformPrefsTest, UnopenableFileIsAClearError) {

@@ -144,7 +144,7 @@ TEST(RoutineTest, EndOfFrameWaitsResumeOncePerFrame) {
     auto body = [&]() -> Routine {
         for (int i = 0; i < 3; ++i) {
             co_await WaitForEndOfFrame{};
-            frames.push_back(Time::frameCount());
+            frames.push_back(world.time().frameCount);
         }
     };
     c->StartCoroutine(body());

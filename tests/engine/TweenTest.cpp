@@ -12,9 +12,10 @@ TEST(TweenTest, LocalMoveReachesTheTargetAndCallsBackOnce) {
     World world;
     auto* o = GameObject::Create("o");
     int calls = 0;
-    Tweens::LocalMove(o->transform(), {1, 2, 3}, 0.1f)->SetEase(Ease::Linear).OnComplete([&] {
-        ++calls;
-    });
+    world.tweens()
+        .LocalMove(o->transform(), {1, 2, 3}, 0.1f)
+        ->SetEase(Ease::Linear)
+        .OnComplete([&] { ++calls; });
     world.Step(0.05f);
     EXPECT_NEAR(o->transform()->localPosition.x, 0.5f, 1e-5f);
     for (int i = 0; i < 5; ++i)
@@ -28,7 +29,7 @@ TEST(TweenTest, ATweenWhoseTargetIsDestroyedNeverCallsBack) {
     World world;
     auto* o = GameObject::Create("o");
     bool called = false;
-    Tweens::Scale(o->transform(), {2, 2, 2}, 0.1f)->OnComplete([&] { called = true; });
+    world.tweens().Scale(o->transform(), {2, 2, 2}, 0.1f)->OnComplete([&] { called = true; });
     world.Step(0.05f);
     GameObject::Destroy(o);
     for (int i = 0; i < 10; ++i)
@@ -40,7 +41,7 @@ TEST(TweenTest, ATweenWhoseTargetIsDestroyedNeverCallsBack) {
 TEST(TweenTest, DelayAndStartValueTakenWhenTheTweenStarts) {
     World world;
     auto* o = GameObject::Create("o");
-    Tweens::LocalMoveY(o->transform(), 1.0f, 0.1f)->SetDelay(0.1f).SetEase(Ease::Linear);
+    world.tweens().LocalMoveY(o->transform(), 1.0f, 0.1f)->SetDelay(0.1f).SetEase(Ease::Linear);
     world.Step(0.05f);
     o->transform()->localPosition.y = 0.5f;  // moved by someone else during the delay
     world.Step(0.05f);
@@ -52,7 +53,7 @@ TEST(TweenTest, JumpRisesByItsHeightAtTheMiddleAndLands) {
     World world;
     auto* o = GameObject::Create("o");
     o->transform()->localPosition = {0, 0, -2};
-    Tweens::LocalJump(o->transform(), Vector3::zero(), 0.5f, 1, 1.0f)->SetEase(Ease::Linear);
+    world.tweens().LocalJump(o->transform(), Vector3::zero(), 0.5f, 1, 1.0f)->SetEase(Ease::Linear);
     world.Step(0.5f);
     EXPECT_NEAR(o->transform()->localPosition.y, 0.5f, 1e-5f);
     EXPECT_NEAR(o->transform()->localPosition.z, -1.0f, 1e-5f);
@@ -64,7 +65,7 @@ TEST(TweenTest, RotationTakesTheShortestWay) {
     World world;
     auto* o = GameObject::Create("o");
     o->transform()->localRotation = Quaternion::Euler(0, 350, 0);
-    Tweens::LocalRotate(o->transform(), Quaternion::identity(), 1.0f)->SetEase(Ease::Linear);
+    world.tweens().LocalRotate(o->transform(), Quaternion::identity(), 1.0f)->SetEase(Ease::Linear);
     world.Step(0.5f);
     // Halfway along the 10 degree arc, not the 350 degree one.
     EXPECT_NEAR(o->transform()->localRotation.EulerAngles().y, 355.0f, 0.01f);
@@ -74,11 +75,13 @@ TEST(TweenTest, CompletionCallbacksRunInTheOrderTweensComplete) {
     World world;
     auto* o = GameObject::Create("o");
     std::vector<int> order;
-    Tweens::Float(
-        o, [] { return 0.0f; }, [](float) {}, 1, 0.3f)
+    world.tweens()
+        .Float(
+            o, [] { return 0.0f; }, [](float) {}, 1, 0.3f)
         ->OnComplete([&] { order.push_back(1); });
-    Tweens::Float(
-        o, [] { return 0.0f; }, [](float) {}, 1, 0.1f)
+    world.tweens()
+        .Float(
+            o, [] { return 0.0f; }, [](float) {}, 1, 0.1f)
         ->OnComplete([&] { order.push_back(2); });
     for (int i = 0; i < 6; ++i)
         world.Step(0.1f);

@@ -55,10 +55,12 @@ class PhaseProbe : public Component {
         StartCoroutine(EndOfFrame());
     }
     void Update() override {
-        if (Time::frameCount() == 2) {
+        if (world().time().frameCount == 2) {
             journal.push_back("update");
-            Tweens::Float(
-                gameObject(), [] { return 0.0f; }, [](float) {}, 1, 0.001f)
+            world()
+                .tweens()
+                .Float(
+                    gameObject(), [] { return 0.0f; }, [](float) {}, 1, 0.001f)
                 ->OnComplete([] { journal.push_back("tween"); });
         }
     }

@@ -169,7 +169,7 @@ TEST_F(LevelManagerTest, ALongFrameAdvancesExactlyOneLevelAndDropsTheOverrun) {
 TEST_F(LevelManagerTest, TheCountdownRunsInRealTimeAndStandsStillWhilePaused) {
     StoreProgress(4, 100);
     Started();
-    engine::Time::SetTimeScale(0);
+    run.world.time().SetTimeScale(0);
     run.Frames(10, 1.0);
     EXPECT_FLOAT_EQ(levels->RemainingTime(), 90.0f);
     const float bar = levels->progressBar->value();

@@ -147,7 +147,7 @@ TEST_F(LtvCollectorTest, PlayTimeIsRealTimeOutsideTheLoadingSceneSavedAtLoadsPau
     const float atLoad = Vaultkeep::GetFloat("TimeFinishedLevel", -1);
     EXPECT_EQ(atLoad, collector->GetTimeFinished()) << "saved when the game scene came in";
 
-    engine::Time::SetTimeScale(0);
+    run.world.time().SetTimeScale(0);
     run.Frames(60, 0.5);
     EXPECT_NEAR(collector->GetTimeFinished() - atLoad, 30.0f, 1e-3) << "scaled time is not used";
     EXPECT_EQ(Vaultkeep::GetFloat("TimeFinishedLevel", -1), atLoad) << "not saved every frame";

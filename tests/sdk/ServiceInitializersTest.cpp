@@ -1,6 +1,6 @@
 #include "SdkStartupFixture.h"
 #include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/World.h"
 #include "sdk/analytics/BrevaltSDKAnalyticsInitializer.h"
 #include "sdk/attribution/BrevaltSDKAttributionInitializer.h"
 #include "sdk/social/BrevaltSDKSocialInitializer.h"
@@ -107,7 +107,7 @@ TEST_F(ServiceInitializersTest, TheSocialServiceCoveringTheGameStopsGameTime) {
     auto* service = services::SimulatedSocialService::Current();
     ASSERT_TRUE(service->SetGameShown(false));
     Frames(1);
-    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
     const double frozen = world.time().time;
     Frames(30);
     EXPECT_EQ(world.time().time, frozen);
@@ -115,7 +115,20 @@ TEST_F(ServiceInitializersTest, TheSocialServiceCoveringTheGameStopsGameTime) {
     engine::GameObject::Destroy(social->gameObject());
     ASSERT_TRUE(service->SetGameShown(true));
     Frames(1);
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "shown means 1, not the scale before";
+    EXPECT_EQ(world.time().timeScale, 1.0f) << "shown means 1, not the scale before";
+}
+
+// The handler stops the clock of the world that started the service, and of no other.
+TEST_F(ServiceInitializersTest, AHandlerWhoseWorldIsGoneStopsNoOtherWorldsTime) {
+    {
+        engine::World gone;
+        gone.CreateObject("Social")->AddComponent<BrevaltSDKSocialInitializer>()->Initialize(true);
+    }
+    auto* service = services::SimulatedSocialService::Current();
+    ASSERT_TRUE(service->SetGameShown(false));
+    Frames(2);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_EQ(calls.Notifications("social", "hideUnity").size(), 1u) << "the notice still comes";
 }
 
 }  // namespace

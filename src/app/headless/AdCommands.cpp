@@ -73,7 +73,7 @@ void ReportAds(nlohmann::ordered_json& state, GameApp& app) {
 std::optional<std::string> Ads(const std::vector<std::string>& args, GameApp& app) {
     const auto onOff = [](const std::string& word) { return word == "on" || word == "off"; };
     if (args.size() == 2 && args[0] == "fill" && onOff(args[1])) {
-        app.device().SetAdsFill(args[1] == "on");
+        app.simulated().device.SetAdsFill(args[1] == "on");
         return std::nullopt;
     }
     if (args.size() == 1 && onOff(args[0])) {
@@ -86,7 +86,8 @@ std::optional<std::string> Ads(const std::vector<std::string>& args, GameApp& ap
     return "takes fill on, fill off, on or off";
 }
 
-std::optional<std::string> DriveAd(const std::vector<std::string>& args) {
+std::optional<std::string> DriveAd(const std::vector<std::string>& args,
+                                   SimulatedMediationAds& network) {
     if (args.size() != 2)
         return "takes a format (interstitial, rewarded, banner) and an action (reward, close, "
                "click, fail-show)";
@@ -96,10 +97,7 @@ std::optional<std::string> DriveAd(const std::vector<std::string>& args) {
     const auto action = services::ParseAdDrive(args[1]);
     if (!action)
         return "\"" + args[1] + "\" is not an action (reward, close, click, fail-show)";
-    auto* network = SimulatedMediationAds::Current();
-    if (!network)
-        return "the ad network is not the simulated one";
-    return network->DriveShownAd(*format, *action);
+    return network.DriveShownAd(*format, *action);
 }
 
 }  // namespace
@@ -113,7 +111,9 @@ void RegisterAdCommands(ScriptParts& parts) {
     c.Add("ad",
           "ad interstitial|rewarded|banner reward|close|click|fail-show  the user acts on the "
           "ad being shown (it then ends only when driven)",
-          [](const auto& args, CommandContext&) { return DriveAd(args); });
+          [](const auto& args, CommandContext& ctx) {
+              return DriveAd(args, ctx.app.simulated().ads);
+          });
     parts.AddStateReporter(ReportBoost);
     parts.AddStateReporter(ReportRewardWindow);
     parts.AddStateReporter(ReportAds);

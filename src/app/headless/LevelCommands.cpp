@@ -25,16 +25,14 @@ void ReportLevel(nlohmann::ordered_json& state, GameApp& app) {
     state["level"] = std::move(level);
 }
 
-std::optional<std::string> RemoteConfig(const std::vector<std::string>& args) {
-    auto* analytics = services::SimulatedAnalyticsService::Current();
-    if (!analytics)
-        return "the analytics service is not the simulated one";
+std::optional<std::string> RemoteConfig(const std::vector<std::string>& args,
+                                        services::SimulatedAnalyticsService& analytics) {
     if (args.size() == 1 && args[0] == "ready") {
-        analytics->AnnounceReady();
+        analytics.AnnounceReady();
         return std::nullopt;
     }
     if (args.size() == 1 && args[0] == "update") {
-        analytics->AnnounceUpdate();
+        analytics.AnnounceUpdate();
         return std::nullopt;
     }
     if (args.size() < 2)
@@ -43,7 +41,7 @@ std::optional<std::string> RemoteConfig(const std::vector<std::string>& args) {
     std::string value = args[1];
     for (size_t i = 2; i < args.size(); ++i)
         value += " " + args[i];
-    analytics->SetRemoteConfigValue(args[0], value);
+    analytics.SetRemoteConfigValue(args[0], value);
     return std::nullopt;
 }
 
@@ -55,7 +53,9 @@ void RegisterLevelCommands(ScriptParts& parts) {
         "remote-config KEY VALUE | remote-config ready | remote-config update  the analytics "
         "service's remote configuration: a value (the words after KEY), its ready and its "
         "update notification",
-        [](const auto& args, CommandContext&) { return RemoteConfig(args); });
+        [](const auto& args, CommandContext& ctx) {
+            return RemoteConfig(args, ctx.app.simulated().analytics);
+        });
     parts.AddStateReporter(ReportLevel);
 }
 

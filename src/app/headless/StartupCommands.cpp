@@ -30,16 +30,15 @@ void RegisterStartupCommands(ScriptParts& parts) {
               const auto on = OneSwitch(args, "on", "off");
               if (!on)
                   return "takes on or off";
-              ctx.app.device().SetNetworkReachable(*on);
+              ctx.app.simulated().device.SetNetworkReachable(*on);
               return std::nullopt;
           });
     c.Add("social", "social hide|show  the social service covers / uncovers the game",
-          [](const auto& args, CommandContext&) -> std::optional<std::string> {
+          [](const auto& args, CommandContext& ctx) -> std::optional<std::string> {
               const auto show = OneSwitch(args, "show", "hide");
               if (!show)
                   return "takes hide or show";
-              auto* social = services::SimulatedSocialService::Current();
-              if (!social || !social->SetGameShown(*show))
+              if (!ctx.app.simulated().social.SetGameShown(*show))
                   return "the social service has not been started";
               return std::nullopt;
           });

@@ -19,7 +19,8 @@ WindowSettings WithScreenshotFolder(WindowSettings settings, const GameApp& app)
 WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings settings)
     : app(app),
       scriptRunner(app, out, settings.framesPerSecond),
-      gameWindow(app.world(), app.device(), WithScreenshotFolder(std::move(settings), app)),
+      gameWindow(app.world(), app.simulated().device,
+                 WithScreenshotFolder(std::move(settings), app)),
       prefs(app.dataDir() / WindowPreferences::FILE_NAME) {
     soundBoard.SetMuted(!prefs.soundOn());
     scriptRunner.SetFrameStepper([this, &out](double seconds) {

@@ -286,7 +286,7 @@ int RunMerge(const SimCommandOptions& o) {
     return 0;
 }
 
-int RunOne(const SimCommandOptions& o, AppOptions appOptions) {
+int RunOne(const SimCommandOptions& o, AppOptions appOptions, Platform platform) {
     const std::string& variant = o.variant;
     if (!o.csv.empty()) {
         CheckOutput("--csv", o.csv);
@@ -305,6 +305,7 @@ int RunOne(const SimCommandOptions& o, AppOptions appOptions) {
     options.fillRate = o.fillRate;
     const std::string economyFile = appOptions.economyFile.string();
     options.app = std::move(appOptions);
+    options.platform = std::move(platform);
     Simulator simulator(options);
     const SimSummary summary = simulator.Run(ProgressStream(o));
     std::cout << FormatSummary(summary, options);
@@ -487,14 +488,14 @@ void AddSimOptions(CLI::App& command, SimCommandOptions& o) {
         "inside.");
 }
 
-int RunSimCommand(const SimCommandOptions& o, AppOptions appOptions) {
+int RunSimCommand(const SimCommandOptions& o, AppOptions appOptions, Platform platform) {
     try {
         if (o.merge && o.merge->parsed())
             return RunMerge(o);
         const bool sweep =
             !o.seeds.empty() || !o.compare.empty() || !o.report.empty() || o.printJobs;
         if (!sweep)
-            return RunOne(o, std::move(appOptions));
+            return RunOne(o, std::move(appOptions), std::move(platform));
         return RunSweep(o, appOptions);
     } catch (const UsageError& e) {
         std::cerr << "mintpress sim: " << e.what() << "\n";

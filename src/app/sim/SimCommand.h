@@ -31,6 +31,6 @@ struct SimCommandOptions {
 // economy files in separate processes with its report, the commands of such a sweep for
 // other machines, and `sim merge` of their result files.
 void AddSimOptions(CLI::App& command, SimCommandOptions& options);
-int RunSimCommand(const SimCommandOptions& options, AppOptions app);
+int RunSimCommand(const SimCommandOptions& options, AppOptions app, Platform platform);
 
 }  // namespace app

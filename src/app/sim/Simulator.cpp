@@ -52,7 +52,7 @@ class FillWeather {
             return;
         nextDraw = now + FILL_PERIOD;
         std::bernoulli_distribution fills(rate);
-        app.device().SetAdsFill(fills(random));
+        app.simulated().device.SetAdsFill(fills(random));
     }
     // A restarted game has a device of its own; it gets the current weather at once.
     void NewSession() { nextDraw = 0; }
@@ -90,10 +90,9 @@ Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
         // save still runs in full), and the folder only takes the services' outbox.
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
-        options.app.inMemoryPrefs = true;
+        if (options.bot != BotKind::Session)
+            options.platform = WithPrefsInMemory(std::move(options.platform));
     }
-    if (options.bot == BotKind::Session)
-        options.app.inMemoryPrefs = false;
 }
 
 Simulator::~Simulator() {
@@ -151,7 +150,7 @@ SimSummary Simulator::Summarise(GameApp& app) const {
 
 SimSummary Simulator::Run(std::ostream* progress) {
     QuietLog quiet;
-    auto app = std::make_unique<GameApp>(options.app);
+    auto app = std::make_unique<GameApp>(options.app, options.platform);
     SimBot bot(options.bot, options.seed);
     MilestoneTracker milestones;
     FillWeather fill(options.fillRate, options.seed);
@@ -206,7 +205,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             if (options.betweenSessions)
                 options.betweenSessions();
             try {
-                app = std::make_unique<GameApp>(options.app);
+                app = std::make_unique<GameApp>(options.app, options.platform);
             } catch (const ConfigError& e) {
                 // Another game took the folder: what was played so far still counts.
                 stoppedEarly = e.what();

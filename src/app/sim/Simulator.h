@@ -25,6 +25,7 @@ struct SimOptions {
     // play; 1 leaves filling to the device profile.
     double fillRate = 1;
     AppOptions app;  // an empty data folder: a fresh temporary one, saves kept in memory
+    Platform platform;
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
     std::function<void(GameApp&)> prepare;
     // Runs at the end of every simulated minute, after that minute's row is taken.

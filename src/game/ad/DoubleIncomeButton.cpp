@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "engine/World.h"
 #include "game/GameEvents.h"
 #include "game/bank/Bank.h"
 #include "sdk/mediation/BrevaltSDKMediationManager.h"
@@ -123,7 +123,7 @@ void DoubleIncomeButton::Update() {
         StopDouble();
         return;
     }
-    const float frame = engine::Time::unscaledDeltaTime();
+    const float frame = world().time().unscaledDeltaTime;
     timeValue -= frame;
     DisplayTime(timeValue);
     timerToSave += frame;

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "engine/World.h"
 #include "game/GameEvents.h"
 #include "game/MoneyFormat.h"
 #include "game/ad/DoubleIncomeButton.h"
@@ -100,7 +101,7 @@ void IntersetialWindowManager::Close() {
 void IntersetialWindowManager::TweenPanel(float scale, float duration, engine::Ease ease) {
     if (panelTween)
         panelTween->Kill();
-    panelTween = engine::Tweens::Scale(panel->transform(), {scale, scale, scale}, duration);
+    panelTween = world().tweens().Scale(panel->transform(), {scale, scale, scale}, duration);
     panelTween->SetEase(ease);
     if (scale == 0) {
         engine::GameObject* hidden = panel;

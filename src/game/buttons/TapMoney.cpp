@@ -32,17 +32,17 @@ void TapMoney::Awake() {
 }
 
 void TapMoney::Update() {
-    if (!wired || !engine::Input::GetMouseButtonDown(0))
+    if (!wired || !world().input().wentDown())
         return;
     if (isClicked)
         return;
-    if (world().FindFirstObjectByType<engine::EventSystem>() &&
-        engine::EventSystem::IsPointerOverGameObject())
+    if (const auto* events = world().FindFirstObjectByType<engine::EventSystem>();
+        events && events->IsPointerOverGameObject())
         return;
     engine::Camera* view = ViewCamera();
     if (!view)
         return;
-    const engine::Ray ray = view->ScreenPointToRay(engine::Input::mousePosition());
+    const engine::Ray ray = view->ScreenPointToRay(world().input().position());
     const engine::Plane ground{engine::Vector3::up(), engine::Vector3::zero()};
     if (std::abs(engine::Vector3::Dot(ray.direction, ground.normal)) < PARALLEL_EPSILON)
         return;

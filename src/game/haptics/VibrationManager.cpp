@@ -1,8 +1,8 @@
 #include "game/haptics/VibrationManager.h"
 
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/WiringCheck.h"
+#include "engine/World.h"
 #include "game/haptics/Vibration.h"
 #include "vaultkeep/Vaultkeep.h"
 
@@ -24,7 +24,7 @@ void VibrationManager::Awake() {
 }
 
 void VibrationManager::Update() {
-    waitTime += engine::Time::deltaTime();
+    waitTime += world().time().deltaTime;
 }
 
 void VibrationManager::Vibrate() {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
+#include "engine/World.h"
 #include "game/MoneyFormat.h"
 
 namespace game {
@@ -30,7 +30,7 @@ void FakeLoadingText::Start() {
 engine::Routine FakeLoadingText::Count() {
     float elapsed = 0;
     while (elapsed < duration) {
-        elapsed += engine::Time::unscaledDeltaTime();
+        elapsed += world().time().unscaledDeltaTime;
         const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
         _tmp->text = LoadingText(totalMB * t, totalMB);
         co_await engine::NextFrame{};

@@ -42,7 +42,7 @@ engine::Routine LoadScene::LoadAsynchronously(int32_t sceneIndex) {
     while (!operation->isDone) {
         if (barWired) {
             const float target = std::clamp(bar->value() / BAR_GROWTH, 0.0f, 1.0f);
-            engine::Tweens::SliderValue(bar, target, BAR_TWEEN_SECONDS);
+            world().tweens().SliderValue(bar, target, BAR_TWEEN_SECONDS);
         }
         co_await engine::NextFrame{};
     }

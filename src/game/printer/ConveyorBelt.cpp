@@ -1,7 +1,7 @@
 #include "game/printer/ConveyorBelt.h"
 
 #include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/World.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ void ConveyorBelt::Update() {
     // A belt whose printer never set its speed stands still instead of jumping to infinity.
     if (speed == 0)
         return;
-    y += engine::Time::deltaTime() / speed;
+    y += world().time().deltaTime / speed;
     if (mat)
         mat->SetTextureOffset("_MainTex", {0, y});
 }

@@ -18,10 +18,6 @@ namespace game {
 using engine::Ease;
 using engine::Quaternion;
 using engine::Vector3;
-using engine::Tweens::LocalJump;
-using engine::Tweens::LocalMove;
-using engine::Tweens::LocalMoveY;
-using engine::Tweens::LocalRotate;
 using vaultkeep::Vaultkeep;
 
 namespace {
@@ -40,18 +36,21 @@ float SnapToThousandth(float v) {
     return std::round(v * 1000.0f) / 1000.0f;
 }
 
-void Turn(engine::Transform* note, float duration, float delay = 0) {
-    LocalRotate(note, Quaternion::identity(), duration)->SetEase(Ease::Linear).SetDelay(delay);
+void Turn(engine::TweenManager& tweens, engine::Transform* note, float duration, float delay = 0) {
+    tweens.LocalRotate(note, Quaternion::identity(), duration)
+        ->SetEase(Ease::Linear)
+        .SetDelay(delay);
 }
 
-engine::TweenRef Move(engine::Transform* note, float duration) {
-    auto tween = LocalMove(note, Vector3::zero(), duration);
+engine::TweenRef Move(engine::TweenManager& tweens, engine::Transform* note, float duration) {
+    auto tween = tweens.LocalMove(note, Vector3::zero(), duration);
     tween->SetEase(Ease::Linear);
     return tween;
 }
 
-engine::TweenRef Hop(engine::Transform* note, float height, float duration, float delay = 0) {
-    auto tween = LocalJump(note, Vector3::zero(), height, 1, duration);
+engine::TweenRef Hop(engine::TweenManager& tweens, engine::Transform* note, float height,
+                     float duration, float delay = 0) {
+    auto tween = tweens.LocalJump(note, Vector3::zero(), height, 1, duration);
     tween->SetEase(Ease::Linear).SetDelay(delay);
     return tween;
 }
@@ -172,29 +171,29 @@ void PrinterManager::PrintNote() {
 
     auto toAnchor = [this, t](size_t index) { t->SetParent(positions[index], true); };
     toAnchor(1);
-    Turn(t, StepTime());
-    Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+    Turn(world().tweens(), t, StepTime());
+    Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
         toAnchor(2);
-        Turn(t, StepTime());
-        Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+        Turn(world().tweens(), t, StepTime());
+        Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
             toAnchor(3);
-            Turn(t, StepTime());
-            Hop(t, LOW_HOP, StepTime())->OnComplete([this, t, note, toAnchor] {
+            Turn(world().tweens(), t, StepTime());
+            Hop(world().tweens(), t, LOW_HOP, StepTime())->OnComplete([this, t, note, toAnchor] {
                 toAnchor(4);
-                Turn(t, StepTime());
-                Move(t, StepTime())->OnComplete([this, t, note, toAnchor] {
+                Turn(world().tweens(), t, StepTime());
+                Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
                     const float T = StepTime();
-                    LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)->SetEase(Ease::Linear);
+                    engine::TweenManager& tweens = world().tweens();
+                    tweens.LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)
+                        ->SetEase(Ease::Linear);
                     // The stamp comes when the press reaches the note.
-                    world().tweens().Add(note, T / 2, {}, {})->OnComplete([this, note] {
-                        StampNote(note);
-                    });
+                    tweens.Add(note, T / 2, {}, {})->OnComplete([this, note] { StampNote(note); });
                     toAnchor(5);
-                    Turn(t, T, T);
-                    Hop(t, HIGH_HOP, T, T)->OnComplete([this, t, note, toAnchor] {
+                    Turn(tweens, t, T, T);
+                    Hop(tweens, t, HIGH_HOP, T, T)->OnComplete([this, t, note, toAnchor] {
                         toAnchor(6);
-                        Turn(t, StepTime());
-                        Hop(t, LOW_HOP, StepTime())->OnComplete([note] {
+                        Turn(world().tweens(), t, StepTime());
+                        Hop(world().tweens(), t, LOW_HOP, StepTime())->OnComplete([note] {
                             engine::GameObject::Destroy(note);
                         });
                     });
@@ -210,7 +209,8 @@ void PrinterManager::StampNote(engine::GameObject* note) {
         face->gameObject()->SetActive(false);
     if (value >= 0 && value < static_cast<int>(faces.size()))
         faces[value]->gameObject()->SetActive(true);
-    LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
+    engine::TweenManager& tweens = world().tweens();
+    tweens.LocalMoveY(press->transform(), PRESS_UP_Y, StepTime() / 2)->SetEase(Ease::Linear);
     bank->AddMoney(static_cast<float>(value), note);
 }
 

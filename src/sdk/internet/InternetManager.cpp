@@ -4,8 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/World.h"
 #include "services/android/AndroidBridge.h"
 #include "services/network/NetworkReachability.h"
 
@@ -16,8 +16,8 @@ InternetManager* InternetManager::Instance = nullptr;
 namespace {
 constexpr float PANEL_TWEEN_SECONDS = 0.5f;
 
-float Now() {
-    return static_cast<float>(engine::Time::time());
+float Now(const engine::World& world) {
+    return static_cast<float>(world.time().time);
 }
 }  // namespace
 
@@ -46,15 +46,15 @@ void InternetManager::Start() {
         return;
     }
     CheckInternetConnection();
-    nextCheckTime = Now() + checkInterval;
+    nextCheckTime = Now(world()) + checkInterval;
 }
 
 void InternetManager::Update() {
-    if (Now() >= nextCheckTime) {
+    if (Now(world()) >= nextCheckTime) {
         CheckInternetConnection();
-        nextCheckTime = Now() + checkInterval;
+        nextCheckTime = Now(world()) + checkInterval;
     }
-    if (isGracePeriodActive && useGracePeriod && Now() >= gracePeriodEndTime) {
+    if (isGracePeriodActive && useGracePeriod && Now(world()) >= gracePeriodEndTime) {
         engine::Log::Warning("InternetManager: Grace period expired, closing app.");
         CloseApp();
     }
@@ -73,7 +73,7 @@ void InternetManager::CheckInternetConnection() {
             isGracePeriodActive = false;
         } else if (!isGracePeriodActive) {
             isGracePeriodActive = true;
-            gracePeriodEndTime = Now() + gracePeriod;
+            gracePeriodEndTime = Now(world()) + gracePeriod;
         }
     }
     UpdateConnectionStatus();
@@ -91,7 +91,7 @@ void InternetManager::UpdateConnectionStatus() {
     }
     engine::Log::Info(line + (status ? "available" : "not available") + ".");
     previousStatus = status;
-    nextCheckTime = Now() + checkInterval;
+    nextCheckTime = Now(world()) + checkInterval;
 }
 
 void InternetManager::ToggleUIPanel(bool toggle) {
@@ -103,10 +103,10 @@ void InternetManager::ToggleUIPanel(bool toggle) {
         panelTween->Kill();
     if (toggle) {
         panel->SetActive(true);
-        panelTween = engine::Tweens::Scale(panel->transform(), {1, 1, 1}, PANEL_TWEEN_SECONDS);
+        panelTween = world().tweens().Scale(panel->transform(), {1, 1, 1}, PANEL_TWEEN_SECONDS);
         panelTween->SetEase(engine::Ease::OutBack);
     } else {
-        panelTween = engine::Tweens::Scale(panel->transform(), {0, 0, 0}, PANEL_TWEEN_SECONDS);
+        panelTween = world().tweens().Scale(panel->transform(), {0, 0, 0}, PANEL_TWEEN_SECONDS);
         panelTween->SetEase(engine::Ease::InBack).OnComplete([panel] { panel->SetActive(false); });
     }
 }

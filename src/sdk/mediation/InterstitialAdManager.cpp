@@ -2,7 +2,6 @@
 
 #include "engine/PlatformPrefs.h"
 #include "engine/SceneManager.h"
-#include "engine/Time.h"
 #include "engine/World.h"
 #include "sdk/Logger.h"
 #include "sdk/NumberText.h"
@@ -65,7 +64,7 @@ void InterstitialAdManager::Update() {
     if (!ads || ads->ADS_DISABLED || !IsCorrectInterstitialScene())
         return;
     if (!isPreIntTimerPassed) {
-        preIntTimer += engine::Time::deltaTime();
+        preIntTimer += world().time().deltaTime;
         BREVALT_LOG_INFO("Pre-Interstitial Timer: " + NumberText::Format(preIntTimer));
         if (preIntTimer >= static_cast<float>(ads->PRE_INTERSTITIAL_TIMER)) {
             engine::PlatformPrefs::SetInt(PRE_INT_TIMER_PREF, 1);
@@ -75,7 +74,7 @@ void InterstitialAdManager::Update() {
     }
     if (!IsAutoShowInterstitialEnabled())
         return;
-    interstitialTimer -= engine::Time::deltaTime();
+    interstitialTimer -= world().time().deltaTime;
     BREVALT_LOG_INFO("Interstitial Timer: " + NumberText::Format(interstitialTimer));
     ShowInterstitialAd(autoShowInterstitialReason, false, false, nullptr);
 }

@@ -1,7 +1,7 @@
 #include "sdk/social/BrevaltSDKSocialInitializer.h"
 
 #include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/World.h"
 #include "services/social/SocialService.h"
 
 namespace Brevalt::SDK {
@@ -12,8 +12,10 @@ void BrevaltSDKSocialInitializer::Initialize(bool hasConsent) {
         social.ActivateApp();
         return;
     }
-    social.Init([hasConsent] { InitCallback(hasConsent); },
-                [](bool isGameShown) { OnHideGame(isGameShown); });
+    engine::World& game = world();
+    social.Init(
+        [hasConsent] { InitCallback(hasConsent); },
+        game.lifetime().Guard([&game](bool isGameShown) { OnHideGame(game, isGameShown); }));
 }
 
 void BrevaltSDKSocialInitializer::InitCallback(bool) {
@@ -27,8 +29,8 @@ void BrevaltSDKSocialInitializer::InitCallback(bool) {
     engine::Log::Info("Initialized the Frendia SDK");
 }
 
-void BrevaltSDKSocialInitializer::OnHideGame(bool isGameShown) {
-    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+void BrevaltSDKSocialInitializer::OnHideGame(engine::World& game, bool isGameShown) {
+    game.time().SetTimeScale(isGameShown ? 1.0f : 0.0f);
 }
 
 }  // namespace Brevalt::SDK

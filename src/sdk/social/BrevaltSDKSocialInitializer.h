@@ -14,7 +14,7 @@ class BrevaltSDKSocialInitializer : public engine::Component {
 
   private:
     static void InitCallback(bool enableTracking);
-    static void OnHideGame(bool isGameShown);
+    static void OnHideGame(engine::World& game, bool isGameShown);
 };
 
 }  // namespace Brevalt::SDK

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "engine/World.h"
 #include "sdk/WiringCheck.h"
 
 namespace Brevalt::SDK {
@@ -42,9 +43,9 @@ void ToggleSwitch::AnimateUI(bool toggled) {
     StopAnimation();
     if (!wired)
         return;
-    handleTween = engine::Tweens::AnchorPosX(handle, GetHandlePosX(toggled), ANIMATION_SECONDS);
-    colorTween = engine::Tweens::GraphicColor(backgroundImage, GetBackgroundColor(toggled),
-                                              ANIMATION_SECONDS);
+    handleTween = world().tweens().AnchorPosX(handle, GetHandlePosX(toggled), ANIMATION_SECONDS);
+    colorTween = world().tweens().GraphicColor(backgroundImage, GetBackgroundColor(toggled),
+                                               ANIMATION_SECONDS);
 }
 
 void ToggleSwitch::SetUI(bool toggled) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -32,13 +31,13 @@ class AdViewRoot : public engine::Component {
     void Update() override {
         if (!state->rewarded || !state->status)
             return;
-        state->status->text = StatusText(*state);
+        state->status->text = StatusText(*state, world().time().realtimeSinceStartup);
     }
 
-    static std::string StatusText(const SimulatedAdView::State& s) {
+    static std::string StatusText(const SimulatedAdView::State& s, double now) {
         if (s.granted)
             return "Reward granted";
-        const double left = s.rewardAt - engine::Time::realtimeSinceStartup();
+        const double left = s.rewardAt - now;
         const int seconds = left > 0 ? static_cast<int>(std::ceil(left - 1e-6)) : 0;
         return "Reward in " + std::to_string(seconds);
     }
@@ -99,10 +98,11 @@ std::unique_ptr<SimulatedAdView> SimulatedAdView::Fullscreen(const AdInfo& info,
     Label(world, "AdFormat", page, {0, 110}, {960, 100}, 56,
           rewarded ? "Rewarded ad" : "Interstitial ad", {0.75f, 0.78f, 0.85f, 1});
     state->rewarded = rewarded;
-    state->rewardAt = engine::Time::realtimeSinceStartup() + secondsToReward;
+    const double now = world.time().realtimeSinceStartup;
+    state->rewardAt = now + secondsToReward;
     if (rewarded)
         state->status = Label(world, "AdCountdown", page, {0, -120}, {960, 120}, 64,
-                              AdViewRoot::StatusText(*state), {0.55f, 0.95f, 0.55f, 1});
+                              AdViewRoot::StatusText(*state, now), {0.55f, 0.95f, 0.55f, 1});
 
     auto* close = engine::CreateUiObject(world, "ad_close", page, {1, 1}, {-90, -90}, {120, 120});
     AddImage(close, {0.85f, 0.85f, 0.88f, 1});
@@ -152,7 +152,8 @@ SimulatedAdView::~SimulatedAdView() {
 void SimulatedAdView::ShowRewardGranted() {
     state->granted = true;
     if (state->status)
-        state->status->text = AdViewRoot::StatusText(*state);
+        state->status->text =
+            AdViewRoot::StatusText(*state, state->status->world().time().realtimeSinceStartup);
 }
 
 }  // namespace services
