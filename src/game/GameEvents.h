@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,16 @@ class GameEvents : public engine::Component {
     engine::Event<const RewardPaid&> rewardPaid;
     engine::Event<const BoostStarted&> boostStarted;
     engine::Event<const BoostEnded&> boostEnded;
+
+    // Tells this scene's announcements from those of a scene before it, even one whose
+    // component had the same address.
+    const uint64_t serial = NextSerial();
+
+  private:
+    static uint64_t NextSerial() {
+        static std::atomic<uint64_t> next{0};
+        return ++next;
+    }
 };
 
 }  // namespace game

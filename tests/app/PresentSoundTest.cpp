@@ -141,6 +141,14 @@ TEST(SoundCuesTest, OnlyTheSceneFollowedNowIsHeard) {
     EXPECT_EQ(cues.Next(), (std::vector{SoundCue::Purchase}))
         << "the old scene's announcements, heard or not, are dropped";
 
+    // The game scene loaded again: its new announcements are heard, wherever they live.
+    engine::GameObject::Destroy(next.events->gameObject());
+    next.world.Step(1.0 / 60);
+    next.events = next.world.CreateObject("GameEvents")->AddComponent<game::GameEvents>();
+    cues.Follow(next.world);
+    next.Tap();
+    EXPECT_EQ(cues.Next(), (std::vector{SoundCue::Tap}));
+
     cues.Follow(engine::World{});
     next.Tap();
     EXPECT_TRUE(cues.Next().empty()) << "no game scene, no effects";

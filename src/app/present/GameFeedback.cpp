@@ -83,7 +83,7 @@ void GameFeedback::Float(std::string text, Vector2 at, float size) {
 
 void GameFeedback::Forget() {
     listening.clear();
-    source = nullptr;
+    source = 0;
     floating.clear();
     flights.clear();
     dropSince.clear();
@@ -97,9 +97,9 @@ void GameFeedback::Forget() {
 void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) {
     Forget();
     watched = &world;
-    source = events;
     if (!events)
         return;
+    source = events->serial;
     listening.push_back(events->tapped.Subscribe([this](const auto& e) { OnTapped(e); }));
     listening.push_back(events->notePrinted.Subscribe([this](const auto& e) { OnNotePrinted(e); }));
     listening.push_back(events->purchased.Subscribe([this](const auto& e) { OnPurchased(e); }));
@@ -113,7 +113,7 @@ void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) 
 void GameFeedback::Observe(const engine::World& world) {
     now = world.time().realtimeSinceStartup;
     auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
-    if (events != source || &world != watched)
+    if ((events ? events->serial : 0) != source || &world != watched)
         Listen(world, events);
     const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
     doubling = bank && bank->isDouble;

@@ -87,7 +87,7 @@ class GameFeedback {
     double now = 0;
 
     const engine::World* watched = nullptr;
-    const game::GameEvents* source = nullptr;
+    uint64_t source = 0;  // the serial of the announcements listened to
     std::vector<engine::Subscription> listening;
     bool doubling = false;
     double popSince = -1;

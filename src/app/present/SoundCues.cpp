@@ -5,11 +5,11 @@
 namespace app {
 
 void SoundCues::Listen(game::GameEvents* events) {
-    if (events == source)
+    if ((events ? events->serial : 0) == source)
         return;
     listening.clear();
     asked = {};
-    source = events;
+    source = events ? events->serial : 0;
     if (!events)
         return;
     listening.push_back(events->tapped.Subscribe([this](const auto&) { Ask(SoundCue::Tap); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "app/present/SoundCue.h"
@@ -34,7 +35,7 @@ class SoundCues {
   private:
     void Ask(SoundCue cue) { asked[static_cast<size_t>(cue)] = true; }
 
-    const game::GameEvents* source = nullptr;
+    uint64_t source = 0;  // the serial of the announcements listened to
     std::vector<engine::Subscription> listening;
     std::array<bool, SOUND_CUE_COUNT> asked{};
 };
