@@ -20,7 +20,9 @@ struct PrefChange {
     const PrefValue* value = nullptr;
 };
 
-// Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing.
+// Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing; it need
+// not survive a power loss until MakeDurable, which the store calls beside commits (never
+// at the same time as one).
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;
@@ -30,6 +32,10 @@ class PrefsBackend {
     // True once the storage was found removed or replaced under the store, so that later
     // flushes go nowhere anyone will read.
     virtual bool StorageLost() { return false; }
+    // True when the storage outlives the process, so that commits have to be made durable.
+    virtual bool HasDurableStorage() const { return false; }
+    // Makes every commit so far survive a power loss.
+    virtual void MakeDurable() {}
 };
 
 // Keeps committed records in memory; for tests and tools that need no disk.

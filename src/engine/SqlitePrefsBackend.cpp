@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/DurableFolder.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ SqlitePrefsBackend::Statement::~Statement() {
 }
 
 SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path(file) {
+    std::error_code ec;
+    const bool created = !std::filesystem::exists(file, ec);
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -46,6 +49,10 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
     sqlite3_busy_timeout(db, 5000);
     try {
         Prepare();
+        if (created) {
+            MakeDurable();
+            SyncFolder(path.parent_path().empty() ? "." : path.parent_path());
+        }
     } catch (...) {
         Finalize();
         throw;
@@ -144,6 +151,18 @@ bool SqlitePrefsBackend::StorageLost() {
     Log::Error("preference store " + path.string() +
                " was removed or replaced while it was open: the saves from now on are lost");
     return true;
+}
+
+void SqlitePrefsBackend::MakeDurable() {
+    // Committed pages wait in the write-ahead log until a checkpoint; syncing the log
+    // keeps them. SQLite syncs the log's folder entry with the log's first sync.
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return;  // no log yet: every commit is in the database file
+    if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+        throw PrefsStoreError("preference store " + path.string() + ": cannot sync its log (" +
+                              sqlite3_errstr(rc) + ")");
 }
 
 void SqlitePrefsBackend::BeginWriteTransaction() {

@@ -20,9 +20,11 @@ class PrefsStoreError : public std::runtime_error {
 };
 
 // The desktop preference store: one SQLite file in WAL mode, one transaction per flush,
-// so a crash leaves either the whole flush or none of it. Each flush first checks that the
-// file is still the one it opened; the first time it is not (the file or its folder was
-// removed or replaced), that goes to the error log once and StorageLost() stays true.
+// so a crash leaves either the whole flush or none of it. A commit is not synced (a killed
+// process keeps it; a power loss may take it back until MakeDurable syncs the log). A new
+// file's entry is synced in its folder before the constructor returns. Each flush first checks that
+// the file is still the one it opened; the first time it is not (the file or its folder was removed
+// or replaced), that goes to the error log once and StorageLost() stays true.
 class SqlitePrefsBackend : public PrefsBackend {
   public:
     // Opens or creates the file; throws PrefsStoreError naming the file on failure.
@@ -34,6 +36,8 @@ class SqlitePrefsBackend : public PrefsBackend {
     std::map<std::u16string, PrefValue> LoadAll() override;
     void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) override;
     bool StorageLost() override;
+    bool HasDurableStorage() const override { return true; }
+    void MakeDurable() override;
 
     // Takes the write lock now (waiting on other writers like a flush does), so that the
     // next LoadAll and the next Commit run in one transaction: no other writer can land

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace engine {
+
+// The preference store's promise against power loss, kept the same whatever the storage:
+// a commit that is not yet durable arms a timer, and `sync` runs on the timer's own thread
+// no later than `delay` after it (a later commit within the window rides on the same sync),
+// or at once on SyncNow(). `sync` must be safe to call beside the owner's commits: the
+// owner serialises the two. The thread starts with the first commit and ends with this
+// object, which syncs whatever is still waiting.
+class CommitDurability {
+  public:
+    static constexpr std::chrono::milliseconds DEFAULT_DELAY{1000};
+
+    CommitDurability(std::function<void()> sync, std::chrono::milliseconds delay);
+    ~CommitDurability();
+    CommitDurability(const CommitDurability&) = delete;
+    CommitDurability& operator=(const CommitDurability&) = delete;
+
+    // After each successful commit.
+    void Committed();
+    // Makes every commit so far durable before it returns.
+    void SyncNow();
+    // Syncs run so far, by the timer and by SyncNow.
+    uint64_t syncs() const;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    void RunTimer();
+    void RunSync();
+
+    std::function<void()> sync;
+    std::chrono::milliseconds delay;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    // When the oldest commit that is not yet durable must be synced.
+    std::optional<Clock::time_point> due;
+    bool stopping = false;
+    uint64_t syncCount = 0;
+    std::thread timer;
+};
+
+}  // namespace engine
