@@ -8,6 +8,7 @@ A crash state at a moment keeps what was synced before it and, of what was not:
   * file writes: none, all, an in-order prefix, or a random in-order subset, one write of it
     torn (only some of its 512-byte sectors written);
   * files and folders created or removed: present or absent, until their folder was synced.
+One moment is always the end of the run, after the game quit: nothing may be lost there.
 The store's shared-memory index is never kept (it is rebuilt from the log on open).
 
 Each state is opened with SQLite (`PRAGMA integrity_check`) and with the store
@@ -421,8 +422,8 @@ def run(args):
     lines = shown_lines(evs, out_file)
     game_lines = [line for _, _, line in lines if "money" in line]
     defaults = state_fields(game_lines[0]) if game_lines else {}
-    # Cuts: random moments of the run.
-    cut_at = sorted(rng.sample(range(len(evs) + 1), min(args.cuts, len(evs) + 1)))
+    # Cuts: random moments of the run, and the end, after the quit, which must lose nothing.
+    cut_at = sorted(set(rng.sample(range(len(evs)), min(args.cuts, len(evs)))) | {len(evs)})
     figures = {"states": 0, "damaged": 0, "promise broken": 0}
     worst, worst_play, worst_lines = (0.0, None), 0.0, 0
     problems = []
@@ -456,7 +457,11 @@ def run(args):
             if lost_wall > worst[0]:
                 worst = (lost_wall, label)
             paused = [i for i in after_pause if i < len(shown)]
-            if lost_wall > args.max_loss:
+            if cut == len(evs):
+                figures["promise broken"] += 1
+                problems.append("%s: lost state line %d of %d after the game quit" %
+                                (label, first_lost, len(shown)))
+            elif lost_wall > args.max_loss:
                 figures["promise broken"] += 1
                 problems.append("%s: lost %.2f s of wall time (%d state lines, %.1f s of play)"
                                 % (label, lost_wall, len(shown) - first_lost, lost_play))

@@ -21,11 +21,18 @@ CommitDurability::~CommitDurability() {
     wake.notify_all();
     if (timer.joinable())
         timer.join();
+    // Too late to report: the owner made its last saves durable before it let go.
     if (waiting)
         RunSync();
 }
 
 void CommitDurability::Committed() {
+    std::string failure;
+    {
+        std::lock_guard lock(mutex);
+        failure.swap(timerFailure);
+    }
+    Report(failure);
     {
         std::lock_guard lock(mutex);
         if (stopping || due)
@@ -38,11 +45,20 @@ void CommitDurability::Committed() {
 }
 
 void CommitDurability::SyncNow() {
+    std::string failure;
     {
         std::lock_guard lock(mutex);
         due.reset();
+        failure.swap(timerFailure);
     }
-    RunSync();
+    Report(failure);
+    Report(RunSync());
+}
+
+void CommitDurability::Report(const std::string& failure) {
+    // The commits stay in storage; only their survival of a power loss is in doubt.
+    if (!failure.empty())
+        Log::Error("preference store: could not sync the saves to storage: " + failure);
 }
 
 uint64_t CommitDurability::syncs() const {
@@ -50,16 +66,18 @@ uint64_t CommitDurability::syncs() const {
     return syncCount;
 }
 
-void CommitDurability::RunSync() {
+std::string CommitDurability::RunSync() {
+    std::string failure;
     try {
         sync();
     } catch (const std::exception& e) {
-        // The commits stay in storage; only their survival of a power loss is in doubt.
-        Log::Error(std::string("preference store: could not sync the saves to storage: ") +
-                   e.what());
+        failure = e.what();
+        if (failure.empty())
+            failure = "unknown error";
     }
     std::lock_guard lock(mutex);
     ++syncCount;
+    return failure;
 }
 
 void CommitDurability::RunTimer() {
@@ -76,8 +94,10 @@ void CommitDurability::RunTimer() {
         // Cleared before the sync: a commit that lands during it arms the next one.
         due.reset();
         lock.unlock();
-        RunSync();
+        std::string failure = RunSync();
         lock.lock();
+        if (!failure.empty())
+            timerFailure = std::move(failure);
     }
 }
 

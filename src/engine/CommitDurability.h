@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -15,7 +16,8 @@ namespace engine {
 // no later than `delay` after it (a later commit within the window rides on the same sync),
 // or at once on SyncNow(). `sync` must be safe to call beside the owner's commits: the
 // owner serialises the two. The thread starts with the first commit and ends with this
-// object, which syncs whatever is still waiting.
+// object, which syncs whatever is still waiting. A failed sync goes to the error log from the
+// owner's thread (never from the timer's), at the next commit or SyncNow.
 class CommitDurability {
   public:
     static constexpr std::chrono::milliseconds DEFAULT_DELAY{1000};
@@ -35,7 +37,9 @@ class CommitDurability {
   private:
     using Clock = std::chrono::steady_clock;
     void RunTimer();
-    void RunSync();
+    // Runs the sync; returns what went wrong, or an empty text.
+    std::string RunSync();
+    void Report(const std::string& failure);
 
     std::function<void()> sync;
     std::chrono::milliseconds delay;
@@ -45,6 +49,7 @@ class CommitDurability {
     std::optional<Clock::time_point> due;
     bool stopping = false;
     uint64_t syncCount = 0;
+    std::string timerFailure;  // the timer's last failed sync, not yet reported
     std::thread timer;
 };
 

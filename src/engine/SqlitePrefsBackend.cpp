@@ -78,7 +78,10 @@ void SqlitePrefsBackend::Prepare() {
     commit.emplace(db, "COMMIT", path);
     rollback.emplace(db, "ROLLBACK", path);
     clear.emplace(db, "DELETE FROM prefs", path);
-    upsert.emplace(db, "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?, ?, ?)", path);
+    // A record is updated where it stands rather than replaced: SQLite then rewrites only
+    // the pages of a same-sized text that changed, where a replace frees and rewrites all.
+    update.emplace(db, "UPDATE prefs SET kind = ?2, value = ?3 WHERE name = ?1", path);
+    insert.emplace(db, "INSERT INTO prefs (name, kind, value) VALUES (?1, ?2, ?3)", path);
     remove.emplace(db, "DELETE FROM prefs WHERE name = ?", path);
 }
 
@@ -94,7 +97,8 @@ void SqlitePrefsBackend::Finalize() {
     commit.reset();
     rollback.reset();
     clear.reset();
-    upsert.reset();
+    update.reset();
+    insert.reset();
     remove.reset();
     sqlite3_close(db);
     db = nullptr;
@@ -172,6 +176,30 @@ void SqlitePrefsBackend::BeginWriteTransaction() {
     inTransaction = true;
 }
 
+void SqlitePrefsBackend::Bind(Statement& statement, const PrefChange& change) {
+    sqlite3_stmt* s = statement.get();
+    sqlite3_clear_bindings(s);
+    const auto nameBytes = static_cast<int>(change.name.size() * 2);
+    sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
+    if (!change.value)
+        return;
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::u16string>) {
+                sqlite3_bind_int(s, 2, KIND_STRING);
+                sqlite3_bind_blob(s, 3, v.data(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                sqlite3_bind_int(s, 2, KIND_INT);
+                sqlite3_bind_int(s, 3, v);
+            } else {
+                sqlite3_bind_int(s, 2, KIND_FLOAT);
+                sqlite3_bind_double(s, 3, v);
+            }
+        },
+        *change.value);
+}
+
 void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
     StorageLost();
     if (!inTransaction)
@@ -182,30 +210,17 @@ void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChang
             Step(*clear);
         size_t written = 0;
         for (auto& change : changes) {
-            Statement& statement = change.value ? *upsert : *remove;
-            sqlite3_stmt* s = statement.get();
-            const auto nameBytes = static_cast<int>(change.name.size() * 2);
-            sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
-            if (change.value) {
-                std::visit(
-                    [&](auto& v) {
-                        using T = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<T, std::u16string>) {
-                            sqlite3_bind_int(s, 2, KIND_STRING);
-                            sqlite3_bind_blob(s, 3, v.data(), static_cast<int>(v.size() * 2),
-                                              SQLITE_STATIC);
-                        } else if constexpr (std::is_same_v<T, int32_t>) {
-                            sqlite3_bind_int(s, 2, KIND_INT);
-                            sqlite3_bind_int(s, 3, v);
-                        } else {
-                            sqlite3_bind_int(s, 2, KIND_FLOAT);
-                            sqlite3_bind_double(s, 3, v);
-                        }
-                    },
-                    *change.value);
+            if (!change.value) {
+                Bind(*remove, change);
+                Step(*remove);
+            } else {
+                Bind(*update, change);
+                Step(*update);
+                if (sqlite3_changes(db) == 0) {
+                    Bind(*insert, change);
+                    Step(*insert);
+                }
             }
-            Step(statement);
-            sqlite3_clear_bindings(s);
             ++written;
             if (afterEachWrite)
                 afterEachWrite(written);

@@ -65,6 +65,7 @@ class SqlitePrefsBackend : public PrefsBackend {
     void Prepare();
     void Exec(const char* sql);
     void Step(Statement& statement);
+    void Bind(Statement& statement, const PrefChange& change);
     void Finalize();
 
     std::filesystem::path path;
@@ -74,7 +75,7 @@ class SqlitePrefsBackend : public PrefsBackend {
     dev_t device = 0;
     ino_t inode = 0;
     bool lost = false;
-    std::optional<Statement> begin, commit, rollback, clear, upsert, remove;
+    std::optional<Statement> begin, commit, rollback, clear, update, insert, remove;
 };
 
 }  // namespace engine

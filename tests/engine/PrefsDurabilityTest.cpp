@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/DurableFolder.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/World.h"
 
@@ -34,8 +36,11 @@ class JournalBackend : public PrefsBackend {
     bool HasDurableStorage() const override { return true; }
     void MakeDurable() override {
         std::lock_guard lock(mutex);
+        if (failSyncs)
+            throw std::runtime_error("disk gone");
         journal.push_back("sync");
     }
+    bool failSyncs = false;
 
   private:
     std::vector<std::string>& journal;
@@ -46,8 +51,8 @@ class PrefsDurabilityTest : public ::testing::Test {
   protected:
     // A store whose timer never fires during a test unless it is given a short delay.
     std::shared_ptr<PrefsStore> Install(std::chrono::milliseconds delay = 1h) {
-        auto store = std::make_shared<PrefsStore>(std::make_unique<JournalBackend>(journal, mutex),
-                                                  delay);
+        auto store =
+            std::make_shared<PrefsStore>(std::make_unique<JournalBackend>(journal, mutex), delay);
         PlatformPrefs::Install(store);
         return store;
     }
@@ -55,9 +60,7 @@ class PrefsDurabilityTest : public ::testing::Test {
         std::lock_guard lock(mutex);
         return journal;
     }
-    void TearDown() override {
-        PlatformPrefs::Install(nullptr);
-    }
+    void TearDown() override { PlatformPrefs::Install(nullptr); }
 
     std::vector<std::string> journal;
     std::mutex mutex;
@@ -118,9 +121,8 @@ TEST_F(PrefsDurabilityTest, PauseQuitAndSceneChangeMakeEverySaveDurableAtOnce) {
         journal.clear();
         Install();
         World world;
-        world.scenes().AddScene("first", [](World& w) {
-            w.CreateObject("saver")->AddComponent<TwoSavesPerFrame>();
-        });
+        world.scenes().AddScene(
+            "first", [](World& w) { w.CreateObject("saver")->AddComponent<TwoSavesPerFrame>(); });
         world.scenes().AddScene("second", [](World&) {});
         world.scenes().LoadScene(0);
         world.Step(0.1);
@@ -156,6 +158,31 @@ TEST_F(PrefsDurabilityTest, AStoreThatGoesSyncsWhatIsLeft) {
         PlatformPrefs::Install(nullptr);
     }
     EXPECT_EQ(Journal(), (std::vector<std::string>{"commit a", "sync"}));
+}
+
+// The timer's thread never writes the log: its failure is told at the next commit.
+TEST_F(PrefsDurabilityTest, AFailedSyncIsReportedOnTheStoresOwnThread) {
+    auto backend = std::make_unique<JournalBackend>(journal, mutex);
+    backend->failSyncs = true;
+    auto store = std::make_shared<PrefsStore>(std::move(backend), 1ms);
+    std::vector<std::string> errors;
+    const auto sink = Log::AddSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Error)
+            errors.push_back(text);
+    });
+    store->SetInt(u"a", 1);
+    store->Save();
+    for (int waited = 0; waited < 5000 && store->counters().syncs == 0; ++waited)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(store->counters().syncs, 1u);
+    EXPECT_TRUE(errors.empty());
+    store->SetInt(u"a", 2);
+    store->Save();
+    store->MakeDurable();
+    const std::vector<std::string> expected(
+        2, "preference store: could not sync the saves to storage: disk gone");
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"commit a", "commit a"}));
 }
 
 TEST(DurableFolderTest, CreatesMissingFoldersAndRefusesAFileInTheWay) {
