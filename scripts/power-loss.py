@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Power-loss test: plays the headless game from a first install at the pace of a phone
-(about ten script steps a second of wall time, a state line after each), records under strace
+(about ten script steps a second of wall time, a state line after each; by default in two
+sessions, the second one restarting on what the first left), records under strace
 every write, sync and folder change the game makes to its data folder, then rebuilds the
 states a power loss could leave at many moments of the run and checks each one.
 
@@ -52,51 +53,56 @@ def f32(x):
 # ---------------------------------------------------------------------- playing under strace
 
 def play(args, work, data):
-    """Runs the game under strace, fed at a steady pace; returns (trace file, output file)."""
+    """Runs the game under strace, fed at a steady pace, in --sessions runs one after the
+    other on the same data folder (each one quits); returns (trace file, output file, indexes
+    of the state lines shown right after a pause)."""
     trace = os.path.join(work, "trace.txt")
     out_file = os.path.join(work, "out.jsonl")
     rng = random.Random(args.seed)
-    command = ["strace", "-f", "-qq", "-ttt", "-y", "-xx", "-s", "1048576", "-e",
+    # -A: the sessions append to one trace, as their output goes to one file.
+    command = ["strace", "-f", "-qq", "-A", "-ttt", "-y", "-xx", "-s", "1048576", "-e",
                "trace=" + SYSCALLS, "-e", "signal=none", "-o", trace,
                args.game, "run", "--headless", "--data-dir", data, "--script", "-"]
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-    with open(out_file, "wb") as out:
-        game = subprocess.Popen(command, cwd=ROOT, stdin=subprocess.PIPE, stdout=out,
-                                stderr=subprocess.DEVNULL, env=env)
-        step_wall = 0.1
-        steps = int(args.seconds / step_wall)
-        after_pause = set()  # indexes of the state lines that follow a pause
-        states = 1
+    step_wall = 0.1
+    after_pause = set()
+    states = 0
+    for _ in range(args.sessions):
+        with open(out_file, "ab") as out:
+            game = subprocess.Popen(command, cwd=ROOT, stdin=subprocess.PIPE, stdout=out,
+                                    stderr=subprocess.DEVNULL, env=env)
 
-        def send(text):
-            game.stdin.write(text.encode())
-            game.stdin.flush()
+            def send(text):
+                game.stdin.write(text.encode())
+                game.stdin.flush()
 
-        send("wait 2\nstate\n")
-        due = time.monotonic()
-        for _ in range(steps):
-            roll = rng.random()
-            lines = ["frames 6"]
-            if roll < 0.5:
-                lines.append("tap")
-            elif roll < 0.8:
-                lines.append("press " + rng.choice(list(BUTTONS)))
-            elif roll < 0.83:
-                # The level's remaining time is saved at a pause, and the pause keeps every
-                # save: the state line after it is shown once it is done.
-                lines += ["pause", "state", "resume"]
-                after_pause.add(states)
-                states += 1
-            lines.append("state")
+            send("wait 2\nstate\n")
             states += 1
-            send("\n".join(lines) + "\n")
-            # Now and then a few idle seconds: no later commit comes, only the timer syncs.
-            due += step_wall * (30 if rng.random() < 0.01 else 1)
-            time.sleep(max(0.0, due - time.monotonic()))
-        send("quit\n")
-        game.stdin.close()
-        game.wait()
+            due = time.monotonic()
+            for _ in range(int(args.seconds / args.sessions / step_wall)):
+                roll = rng.random()
+                lines = ["frames 6"]
+                if roll < 0.5:
+                    lines.append("tap")
+                elif roll < 0.8:
+                    lines.append("press " + rng.choice(list(BUTTONS)))
+                elif roll < 0.83:
+                    # The level's remaining time is saved at a pause, and the pause keeps
+                    # every save: the state line after it is shown once it is done.
+                    lines += ["pause", "state", "resume"]
+                    after_pause.add(states)
+                    states += 1
+                lines.append("state")
+                states += 1
+                send("\n".join(lines) + "\n")
+                # Now and then a few idle seconds: no later commit comes, only the timer
+                # syncs.
+                due += step_wall * (30 if rng.random() < 0.01 else 1)
+                time.sleep(max(0.0, due - time.monotonic()))
+            send("quit\n")
+            game.stdin.close()
+            game.wait()
     return trace, out_file, after_pause
 
 
@@ -491,6 +497,8 @@ def run(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=20, help="wall seconds of play")
+    parser.add_argument("--sessions", type=int, default=2,
+                        help="runs of the game, one after the other (default 2)")
     parser.add_argument("--cuts", type=int, default=60, help="moments of power loss")
     parser.add_argument("--variants", type=int, default=4, help="crash states per moment")
     parser.add_argument("--max-loss", type=float, default=2.0, help="promised seconds")
@@ -501,8 +509,8 @@ def main():
     parser.add_argument("--work", default=None, help="folder for the scratch folder")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
-    if args.seconds <= 0 or args.cuts < 1 or args.variants < 1:
-        parser.error("--seconds, --cuts and --variants must be positive")
+    if args.seconds <= 0 or args.cuts < 1 or args.variants < 1 or args.sessions < 1:
+        parser.error("--seconds, --sessions, --cuts and --variants must be positive")
     if args.seed is None:
         args.seed = random.SystemRandom().randrange(1 << 31)
     for program in (args.game, args.tool):

@@ -14,10 +14,10 @@ namespace engine {
 // The preference store's promise against power loss, kept the same whatever the storage:
 // a commit that is not yet durable arms a timer, and `sync` runs on the timer's own thread
 // no later than `delay` after it (a later commit within the window rides on the same sync),
-// or at once on SyncNow(). `sync` must be safe to call beside the owner's commits: the
-// owner serialises the two. The thread starts with the first commit and ends with this
-// object, which syncs whatever is still waiting. A failed sync goes to the error log from the
-// owner's thread (never from the timer's), at the next commit or SyncNow.
+// or at once on SyncNow(). `sync` runs beside the owner's commits and must not block them,
+// so that a slow disk never stalls the owner's thread. The thread starts with the first commit and
+// ends with this object, which syncs whatever is still waiting. A failed sync goes to the error log
+// from the owner's thread (never from the timer's), at the next commit or SyncNow.
 class CommitDurability {
   public:
     static constexpr std::chrono::milliseconds DEFAULT_DELAY{1000};

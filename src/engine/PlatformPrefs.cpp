@@ -28,12 +28,7 @@ PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend,
     for (auto& [name, value] : this->backend->LoadAll())
         records.emplace(name, value);
     if (this->backend->HasDurableStorage())
-        durability.emplace(
-            [this] {
-                std::lock_guard lock(backendMutex);
-                this->backend->MakeDurable();
-            },
-            durabilityDelay);
+        durability.emplace([this] { this->backend->MakeDurable(); }, durabilityDelay);
 }
 
 // The timer's thread ends before the backend goes.
@@ -215,10 +210,7 @@ void PrefsStore::Commit() {
     }
     // Pending names are dropped only once the backend took the whole flush: a failed
     // commit leaves every write for the next.
-    {
-        std::lock_guard lock(backendMutex);
-        backend->Commit(deleteAllPending, flush);
-    }
+    backend->Commit(deleteAllPending, flush);
     flush.clear();
     pending.clear();
     deleteAllPending = false;

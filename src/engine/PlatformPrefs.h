@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,8 +82,6 @@ class PrefsStore {
     void Commit();
 
     std::unique_ptr<PrefsBackend> backend;
-    // Serialises commits with the durability timer's syncs.
-    std::mutex backendMutex;
     std::optional<CommitDurability> durability;
     int frameDepth = 0;
     bool flushAtFrameEnd = false;

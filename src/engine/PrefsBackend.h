@@ -21,8 +21,8 @@ struct PrefChange {
 };
 
 // Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing; it need
-// not survive a power loss until MakeDurable, which the store calls beside commits (never
-// at the same time as one).
+// not survive a power loss until MakeDurable, which the store calls from a thread of its
+// own, also while a commit runs: it must not wait for one.
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;
@@ -34,7 +34,7 @@ class PrefsBackend {
     virtual bool StorageLost() { return false; }
     // True when the storage outlives the process, so that commits have to be made durable.
     virtual bool HasDurableStorage() const { return false; }
-    // Makes every commit so far survive a power loss.
+    // Makes every commit that ended before the call survive a power loss.
     virtual void MakeDurable() {}
 };
 

@@ -1,7 +1,11 @@
 #include "engine/SqlitePrefsBackend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -90,6 +94,12 @@ SqlitePrefsBackend::~SqlitePrefsBackend() {
 }
 
 void SqlitePrefsBackend::Finalize() {
+    {
+        std::lock_guard lock(logMutex);
+        if (logFd >= 0)
+            ::close(logFd);
+        logFd = -1;
+    }
     if (inTransaction && rollback)
         sqlite3_step(rollback->get());
     inTransaction = false;
@@ -158,15 +168,33 @@ bool SqlitePrefsBackend::StorageLost() {
 }
 
 void SqlitePrefsBackend::MakeDurable() {
-    // Committed pages wait in the write-ahead log until a checkpoint; syncing the log
-    // keeps them. SQLite syncs the log's folder entry with the log's first sync.
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-        !log->pMethods)
-        return;  // no log yet: every commit is in the database file
-    if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+    // Committed pages wait in the write-ahead log until a checkpoint. The log is synced
+    // through a descriptor of its own, so that a sync never waits for the connection (nor
+    // the connection for it); the log keeps its file while this connection is open.
+    std::lock_guard lock(logMutex);
+    bool opened = false;
+    if (logFd < 0) {
+        const std::string log = path.string() + "-wal";
+        logFd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        if (logFd < 0) {
+            if (errno == ENOENT)
+                return;  // no log yet: every commit is in the database file
+            throw PrefsStoreError("preference store " + path.string() + ": cannot open " + log +
+                                  " (" + std::strerror(errno) + ")");
+        }
+        opened = true;
+    }
+    if (::fdatasync(logFd) != 0)
         throw PrefsStoreError("preference store " + path.string() + ": cannot sync its log (" +
-                              sqlite3_errstr(rc) + ")");
+                              std::strerror(errno) + ")");
+    // The log's own entry in the folder, the first time.
+    if (opened) {
+        try {
+            SyncFolder(path.parent_path().empty() ? "." : path.parent_path());
+        } catch (const std::system_error& e) {
+            throw PrefsStoreError("preference store " + path.string() + ": " + e.what());
+        }
+    }
 }
 
 void SqlitePrefsBackend::BeginWriteTransaction() {

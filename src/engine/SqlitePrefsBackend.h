@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -75,6 +76,9 @@ class SqlitePrefsBackend : public PrefsBackend {
     dev_t device = 0;
     ino_t inode = 0;
     bool lost = false;
+    // The write-ahead log, opened on its own to sync it beside the connection's writes.
+    std::mutex logMutex;
+    int logFd = -1;
     std::optional<Statement> begin, commit, rollback, clear, update, insert, remove;
 };
 
