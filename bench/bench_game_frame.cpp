@@ -1,6 +1,7 @@
 // One frame of the game scene at its busiest: fifty printers at the 0.5 s interval floor,
 // each with a note on its path at any time, and the bank paying and saving the whole save
-// store about a hundred times a second. Frames are the headless 1/60 s.
+// store about a hundred times a second. Frames are the headless 1/60 s. Beside them, what a
+// frame must at least cost: the digest and scramble of the full game's image, once.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +12,12 @@
 #include "app/GameApp.h"
 #include "app/desktop/DesktopPlatform.h"
 #include "engine/Log.h"
+#include "engine/PlatformPrefs.h"
+#include "engine/Text.h"
 #include "game/bank/Bank.h"
+#include "game/printer/PrinterManager.h"
+#include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/StoredImage_internal.h"
 #include "vaultkeep/Vaultkeep.h"
 #include "vaultkeep/Vaultkeep_internal.h"
 
@@ -56,18 +62,52 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     return game;
 }
 
-void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false) {
+// Restarts the printers one after another over one print interval, as a player buys them
+// over time: their stamps then fall into different frames.
+void StaggerPrinters(app::GameApp& game) {
+    std::vector<game::PrinterManager*> printers;
+    for (auto* object : game.world().Objects())
+        if (auto* printer = object->GetComponent<game::PrinterManager>();
+            printer && object->activeInHierarchy())
+            printers.push_back(printer);
+    for (auto* printer : printers)
+        printer->gameObject()->SetActive(false);
+    const int interval = static_cast<int>(0.5 / FRAME);
+    for (size_t i = 0, frame = 0; i < printers.size(); ++frame) {
+        for (; i < printers.size() && i * interval < frame * printers.size(); ++i) {
+            printers[i]->gameObject()->SetActive(true);
+            printers[i]->StartWorking();
+        }
+        game.Step(FRAME);
+    }
+    for (int i = 0; i < 3 * 60; ++i)
+        game.Step(FRAME);
+}
+
+void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
+               bool staggered = false) {
     const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
         auto game = BusyGame(data, onDisk, moneyFirst);
+        if (staggered)
+            StaggerPrinters(*game);
         auto* bank = game->world().FindFirstObjectByType<game::Bank>();
         if (!bank) {
             state.SkipWithError("the game scene did not open");
         } else {
             const float before = bank->money;
+            const auto flushesBefore = engine::PlatformPrefs::Store().counters();
             for (auto _ : state)
                 game->Step(FRAME);
+            const auto flushes = engine::PlatformPrefs::Store().counters();
+            const auto frames = static_cast<double>(state.iterations());
+            // Images: the stored images the save store wrote; commits: those that reached
+            // the preference store's backend.
+            state.counters["images_per_frame"] =
+                static_cast<double>(flushes.flushes - flushesBefore.flushes) / frames;
+            state.counters["commits_per_frame"] =
+                static_cast<double>(flushes.commits - flushesBefore.commits) / frames;
             state.counters["objects"] = static_cast<double>(game->world().ObjectCount());
             state.counters["bank_rows"] =
                 static_cast<double>(vaultkeep::detail::State().keyBank.LastIndex() + 1);
@@ -95,6 +135,44 @@ void BM_GameFrameFiftyPrintersInMemoryMoneyFirst(benchmark::State& state) {
     RunFrames(state, false, true);
 }
 BENCHMARK(BM_GameFrameFiftyPrintersInMemoryMoneyFirst)->Unit(benchmark::kMicrosecond);
+
+// Fifty printers that stamp at staggered moments, as in play: about every other frame
+// pays, and each payment saves the whole store.
+void BM_GameFrameFiftyStaggeredPrintersInMemory(benchmark::State& state) {
+    RunFrames(state, false, true, true);
+}
+BENCHMARK(BM_GameFrameFiftyStaggeredPrintersInMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameFiftyStaggeredPrintersSqlite(benchmark::State& state) {
+    RunFrames(state, true, true, true);
+}
+BENCHMARK(BM_GameFrameFiftyStaggeredPrintersSqlite)->Unit(benchmark::kMicrosecond);
+
+// The floor of one save of the busy game's bank (208 rows): one digest of its JSON and one
+// scramble pass, in memory. A frame is measured against it.
+void BM_DigestScrambleOfTheFullGameImage(benchmark::State& state) {
+    const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
+    const auto data = FreshDataFolder("floor");
+    {
+        auto game = BusyGame(data, false, true);
+        const auto& bank = vaultkeep::detail::State().keyBank;
+        std::vector<std::string_view> pairs;
+        for (int32_t i = 0; i <= bank.LastIndex(); ++i)
+            pairs.push_back(bank.PairJson(i));
+        const std::string text = vaultkeep::detail::BankText(pairs);
+        const std::string_view json = std::string_view(text).substr(0, text.find("<¦%¦>"));
+        std::u16string units = engine::FromUtf8(text);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(vaultkeep::detail::GetMd5Hash(json));
+            vaultkeep::detail::EnDecrypt(units.data(), units.size(), 12345);
+            benchmark::ClobberMemory();
+        }
+        state.counters["bank_rows"] = static_cast<double>(bank.LastIndex() + 1);
+        game->Shutdown();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_DigestScrambleOfTheFullGameImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

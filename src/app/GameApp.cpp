@@ -8,6 +8,7 @@
 #include "app/scenes/EconomyTuningConfig.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Application.h"
+#include "engine/DurableFolder.h"
 #include "engine/PlatformPrefs.h"
 #include "services/ServiceOutbox.h"
 
@@ -78,7 +79,8 @@ GameApp::GameApp(AppOptions options, const Platform& platform)
     sceneSettings = CheckConfiguration(productConfig, sceneConfig);
 
     std::error_code ec;
-    std::filesystem::create_directories(dataFolder, ec);
+    // A first install's folder survives a power loss too.
+    engine::CreateFoldersDurably(dataFolder, ec);
     if (ec)
         throw ConfigError(dataFolder.string() + ": cannot create the data folder (" + ec.message() +
                           ")");
@@ -119,7 +121,7 @@ void GameApp::Shutdown() {
         return;
     shutDown = true;
     engineWorld->Quit();
-    engine::PlatformPrefs::Save();
+    engine::PlatformPrefs::MakeDurable();
 }
 
 }  // namespace app

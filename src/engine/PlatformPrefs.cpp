@@ -22,9 +22,18 @@ void MemoryPrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChang
     ++commits;
 }
 
-PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend(std::move(backend)) {
+PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend,
+                       std::chrono::milliseconds durabilityDelay)
+    : backend(std::move(backend)) {
     for (auto& [name, value] : this->backend->LoadAll())
         records.emplace(name, value);
+    if (this->backend->HasDurableStorage())
+        durability.emplace([this] { this->backend->MakeDurable(); }, durabilityDelay);
+}
+
+// The timer's thread ends before the backend goes.
+PrefsStore::~PrefsStore() {
+    durability.reset();
 }
 
 namespace {
@@ -158,6 +167,39 @@ void PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::Save() {
+    ++flushCount;
+    Commit();
+}
+
+void PrefsStore::SaveByFrameEnd() {
+    if (frameDepth > 0) {
+        ++flushCount;
+        flushAtFrameEnd = true;
+        return;
+    }
+    Save();
+}
+
+void PrefsStore::EndFrame() {
+    if (frameDepth > 0 && --frameDepth > 0)
+        return;
+    if (!flushAtFrameEnd)
+        return;
+    Commit();
+}
+
+void PrefsStore::MakeDurable() {
+    Commit();
+    if (durability)
+        durability->SyncNow();
+}
+
+PrefsStore::Counters PrefsStore::counters() const {
+    return {flushCount, commitCount, durability ? durability->syncs() : 0};
+}
+
+void PrefsStore::Commit() {
+    flushAtFrameEnd = false;
     if (!HasPendingWrites())
         return;
     flush.clear();
@@ -172,6 +214,9 @@ void PrefsStore::Save() {
     flush.clear();
     pending.clear();
     deleteAllPending = false;
+    ++commitCount;
+    if (durability)
+        durability->Committed();
 }
 
 std::vector<PrefsStore::Record> PrefsStore::Records() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CommitDurability.h"
 #include "engine/PrefsBackend.h"
 
 namespace engine {
@@ -16,9 +18,17 @@ namespace engine {
 // code units. Reads see every write at once; writes reach the backend only on Save(),
 // all of them in one commit. Writing a record of another kind replaces it; a getter of
 // the wrong kind returns its default.
+// Inside a frame (BeginFrame to EndFrame) SaveByFrameEnd only marks the writes for one
+// commit when the frame ends; outside one it is Save(). Every commit to durable storage
+// survives a power loss within `durabilityDelay` of wall time, and at once on MakeDurable.
 class PrefsStore {
   public:
-    explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
+    explicit PrefsStore(
+        std::unique_ptr<PrefsBackend> backend,
+        std::chrono::milliseconds durabilityDelay = CommitDurability::DEFAULT_DELAY);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
 
     void SetString(std::u16string_view name, std::u16string_view value);
     // Takes over the caller's text instead of copying it.
@@ -36,7 +46,25 @@ class PrefsStore {
     bool HasKey(std::u16string_view name) const;
     void DeleteKey(std::u16string_view name);
     void DeleteAll();
+    // Commits every pending write now: an explicit flush.
     void Save();
+    // A flush that may wait for the end of the running frame.
+    void SaveByFrameEnd();
+    // Commits every pending write and makes every commit durable before it returns: for a
+    // pause, a quit and a scene change.
+    void MakeDurable();
+    void BeginFrame() { ++frameDepth; }
+    // Commits the frame's writes when a flush was asked for during it.
+    void EndFrame();
+
+    // What reached the backend: flushes asked for (SaveByFrameEnd and Save), commits made,
+    // syncs made.
+    struct Counters {
+        uint64_t flushes = 0;
+        uint64_t commits = 0;
+        uint64_t syncs = 0;
+    };
+    Counters counters() const;
 
     struct Record {
         std::u16string name;
@@ -51,8 +79,14 @@ class PrefsStore {
     template <typename Value>
     void Put(std::u16string_view name, Value&& value);
     void MarkPending(std::u16string_view name);
+    void Commit();
 
     std::unique_ptr<PrefsBackend> backend;
+    std::optional<CommitDurability> durability;
+    int frameDepth = 0;
+    bool flushAtFrameEnd = false;
+    uint64_t flushCount = 0;
+    uint64_t commitCount = 0;
     std::map<std::u16string, PrefValue, std::less<>> records;
     // Names written or deleted since the last flush; the values are read from records at
     // commit, so a name without a record is a deletion.
@@ -87,6 +121,8 @@ class PlatformPrefs {
     static void DeleteKey(std::u16string_view name) { Store().DeleteKey(name); }
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
+    static void SaveByFrameEnd() { Store().SaveByFrameEnd(); }
+    static void MakeDurable() { Store().MakeDurable(); }
 };
 
 // Installs a fresh in-memory store for its lifetime and restores the previous one after.

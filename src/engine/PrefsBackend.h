@@ -27,7 +27,9 @@ class PrefsStoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing.
+// Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing; it need
+// not survive a power loss until MakeDurable, which the store calls from a thread of its
+// own, also while a commit runs: it must not wait for one.
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;
@@ -37,6 +39,10 @@ class PrefsBackend {
     // True once the storage was found removed or replaced under the store, so that later
     // flushes go nowhere anyone will read.
     virtual bool StorageLost() { return false; }
+    // True when the storage outlives the process, so that commits have to be made durable.
+    virtual bool HasDurableStorage() const { return false; }
+    // Makes every commit that ended before the call survive a power loss.
+    virtual void MakeDurable() {}
 };
 
 // Keeps committed records in memory; for tests and tools that need no disk.

@@ -1,11 +1,16 @@
 #include "engine/SqlitePrefsBackend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <system_error>
 
+#include "engine/DurableFolder.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -56,6 +61,8 @@ SqlitePrefsBackend::Statement::~Statement() {
 }
 
 SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path(file) {
+    std::error_code ec;
+    const bool created = !std::filesystem::exists(file, ec);
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -65,6 +72,10 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
     sqlite3_busy_timeout(db, 5000);
     try {
         Prepare();
+        if (created) {
+            MakeDurable();
+            SyncFolder(path.parent_path().empty() ? "." : path.parent_path());
+        }
     } catch (...) {
         Finalize();
         throw;
@@ -90,7 +101,10 @@ void SqlitePrefsBackend::Prepare() {
     commit.emplace(db, "COMMIT", path);
     rollback.emplace(db, "ROLLBACK", path);
     clear.emplace(db, "DELETE FROM prefs", path);
-    upsert.emplace(db, "INSERT OR REPLACE INTO prefs (name, kind, value) VALUES (?, ?, ?)", path);
+    // A record is updated where it stands rather than replaced: SQLite then rewrites only
+    // the pages of a same-sized text that changed, where a replace frees and rewrites all.
+    update.emplace(db, "UPDATE prefs SET kind = ?2, value = ?3 WHERE name = ?1", path);
+    insert.emplace(db, "INSERT INTO prefs (name, kind, value) VALUES (?1, ?2, ?3)", path);
     remove.emplace(db, "DELETE FROM prefs WHERE name = ?", path);
 }
 
@@ -99,6 +113,12 @@ SqlitePrefsBackend::~SqlitePrefsBackend() {
 }
 
 void SqlitePrefsBackend::Finalize() {
+    {
+        std::lock_guard lock(logMutex);
+        if (logFd >= 0)
+            ::close(logFd);
+        logFd = -1;
+    }
     if (inTransaction && rollback)
         sqlite3_step(rollback->get());
     inTransaction = false;
@@ -106,7 +126,8 @@ void SqlitePrefsBackend::Finalize() {
     commit.reset();
     rollback.reset();
     clear.reset();
-    upsert.reset();
+    update.reset();
+    insert.reset();
     remove.reset();
     sqlite3_close(db);
     db = nullptr;
@@ -171,11 +192,65 @@ bool SqlitePrefsBackend::StorageLost() {
     return true;
 }
 
+void SqlitePrefsBackend::MakeDurable() {
+    // Committed pages wait in the write-ahead log until a checkpoint. The log is synced
+    // through a descriptor of its own, so that a sync never waits for the connection (nor
+    // the connection for it); the log keeps its file while this connection is open.
+    std::lock_guard lock(logMutex);
+    bool opened = false;
+    if (logFd < 0) {
+        const std::string log = path.string() + "-wal";
+        logFd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        if (logFd < 0) {
+            if (errno == ENOENT)
+                return;  // no log yet: every commit is in the database file
+            throw PrefsStoreError("preference store " + path.string() + ": cannot open " + log +
+                                  " (" + std::strerror(errno) + ")");
+        }
+        opened = true;
+    }
+    if (::fdatasync(logFd) != 0)
+        throw PrefsStoreError("preference store " + path.string() + ": cannot sync its log (" +
+                              std::strerror(errno) + ")");
+    // The log's own entry in the folder, the first time.
+    if (opened) {
+        try {
+            SyncFolder(path.parent_path().empty() ? "." : path.parent_path());
+        } catch (const std::system_error& e) {
+            throw PrefsStoreError("preference store " + path.string() + ": " + e.what());
+        }
+    }
+}
+
 void SqlitePrefsBackend::BeginWriteTransaction() {
     if (inTransaction)
         return;
     Step(*begin);
     inTransaction = true;
+}
+
+void SqlitePrefsBackend::Bind(Statement& statement, const PrefChange& change) {
+    sqlite3_stmt* s = statement.get();
+    sqlite3_clear_bindings(s);
+    const auto nameBytes = static_cast<int>(change.name.size() * 2);
+    sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
+    if (!change.value)
+        return;
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::u16string>) {
+                sqlite3_bind_int(s, 2, KIND_STRING);
+                sqlite3_bind_blob(s, 3, v.data(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                sqlite3_bind_int(s, 2, KIND_INT);
+                sqlite3_bind_int(s, 3, v);
+            } else {
+                sqlite3_bind_int(s, 2, KIND_FLOAT);
+                sqlite3_bind_double(s, 3, v);
+            }
+        },
+        *change.value);
 }
 
 void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) {
@@ -188,30 +263,17 @@ void SqlitePrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChang
             Step(*clear);
         size_t written = 0;
         for (auto& change : changes) {
-            Statement& statement = change.value ? *upsert : *remove;
-            sqlite3_stmt* s = statement.get();
-            const auto nameBytes = static_cast<int>(change.name.size() * 2);
-            sqlite3_bind_blob(s, 1, change.name.data(), nameBytes, SQLITE_STATIC);
-            if (change.value) {
-                std::visit(
-                    [&](auto& v) {
-                        using T = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<T, std::u16string>) {
-                            sqlite3_bind_int(s, 2, KIND_STRING);
-                            sqlite3_bind_blob(s, 3, v.data(), static_cast<int>(v.size() * 2),
-                                              SQLITE_STATIC);
-                        } else if constexpr (std::is_same_v<T, int32_t>) {
-                            sqlite3_bind_int(s, 2, KIND_INT);
-                            sqlite3_bind_int(s, 3, v);
-                        } else {
-                            sqlite3_bind_int(s, 2, KIND_FLOAT);
-                            sqlite3_bind_double(s, 3, v);
-                        }
-                    },
-                    *change.value);
+            if (!change.value) {
+                Bind(*remove, change);
+                Step(*remove);
+            } else {
+                Bind(*update, change);
+                Step(*update);
+                if (sqlite3_changes(db) == 0) {
+                    Bind(*insert, change);
+                    Step(*insert);
+                }
             }
-            Step(statement);
-            sqlite3_clear_bindings(s);
             ++written;
             if (afterEachWrite)
                 afterEachWrite(written);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include <sys/types.h>
@@ -14,9 +15,11 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The desktop preference store: one SQLite file in WAL mode, one transaction per flush,
-// so a crash leaves either the whole flush or none of it. Each flush first checks that the
-// file is still the one it opened; the first time it is not (the file or its folder was
-// removed or replaced), that goes to the error log once and StorageLost() stays true.
+// so a crash leaves either the whole flush or none of it. A commit is not synced (a killed
+// process keeps it; a power loss may take it back until MakeDurable syncs the log). A new
+// file's entry is synced in its folder before the constructor returns. Each flush first checks that
+// the file is still the one it opened; the first time it is not (the file or its folder was removed
+// or replaced), that goes to the error log once and StorageLost() stays true.
 class SqlitePrefsBackend : public PrefsBackend {
   public:
     // Opens or creates the file; throws PrefsStoreError naming the file on failure.
@@ -28,6 +31,8 @@ class SqlitePrefsBackend : public PrefsBackend {
     std::map<std::u16string, PrefValue> LoadAll() override;
     void Commit(bool deleteAllFirst, const std::vector<PrefChange>& changes) override;
     bool StorageLost() override;
+    bool HasDurableStorage() const override { return true; }
+    void MakeDurable() override;
 
     // Takes the write lock now (waiting on other writers like a flush does), so that the
     // next LoadAll and the next Commit run in one transaction: no other writer can land
@@ -55,6 +60,7 @@ class SqlitePrefsBackend : public PrefsBackend {
     void Prepare();
     void Exec(const char* sql);
     void Step(Statement& statement);
+    void Bind(Statement& statement, const PrefChange& change);
     void Finalize();
 
     std::filesystem::path path;
@@ -64,7 +70,10 @@ class SqlitePrefsBackend : public PrefsBackend {
     dev_t device = 0;
     ino_t inode = 0;
     bool lost = false;
-    std::optional<Statement> begin, commit, rollback, clear, upsert, remove;
+    // The write-ahead log, opened on its own to sync it beside the connection's writes.
+    std::mutex logMutex;
+    int logFd = -1;
+    std::optional<Statement> begin, commit, rollback, clear, update, insert, remove;
 };
 
 }  // namespace engine

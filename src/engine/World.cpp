@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "engine/PlatformPrefs.h"
 
 namespace engine {
 
@@ -42,6 +43,35 @@ World*& CurrentWorld() {
 }
 // Float frame times add up with rounding; a wait this close to its end is over.
 constexpr double TIME_EPSILON = 1e-6;
+
+// The preference store's saves of one frame reach storage in one commit as the frame ends.
+class FrameOfPrefs {
+  public:
+    FrameOfPrefs() : store(PlatformPrefs::Shared()) { store->BeginFrame(); }
+    ~FrameOfPrefs() {
+        try {
+            store->EndFrame();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("preference store: the frame's saves were not written: ") +
+                       e.what());
+        }
+    }
+    FrameOfPrefs(const FrameOfPrefs&) = delete;
+    FrameOfPrefs& operator=(const FrameOfPrefs&) = delete;
+
+  private:
+    std::shared_ptr<PrefsStore> store;
+};
+
+// A pause, a quit and a scene change keep everything saved so far, even across power loss.
+void MakeSavesDurable(const char* when) {
+    try {
+        PlatformPrefs::MakeDurable();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("preference store: the saves were not kept ") + when + ": " +
+                   e.what());
+    }
+}
 }  // namespace
 
 World::World() : tweenManager(clock), sceneManager(*this), previous(CurrentWorld()) {
@@ -251,6 +281,8 @@ void World::SetApplicationPaused(bool value) {
     for (auto* c : std::vector<Component*>(updateOrder))
         if (c->awoken && !c->destroyed && c->isActiveAndEnabled())
             c->OnApplicationPause(value);
+    if (value)
+        MakeSavesDurable("at the pause");
 }
 
 void World::Quit() {
@@ -260,6 +292,7 @@ void World::Quit() {
     for (auto* c : std::vector<Component*>(updateOrder))
         if (c->awoken && !c->destroyed && c->isActiveAndEnabled())
             c->OnApplicationQuit();
+    MakeSavesDurable("at the quit");
 }
 
 void World::RequestQuit(int code) {
@@ -277,6 +310,7 @@ void World::Post(std::function<void()> notification) {
 void World::Step(double dt) {
     if (!(dt > 0))
         dt = 0;
+    const FrameOfPrefs frameOfPrefs;
     // 1. time; the clocks add up in double so that long runs do not drift
     clock.frameCount++;
     clock.unscaledDeltaTime = static_cast<float>(dt);
@@ -306,7 +340,10 @@ void World::Step(double dt) {
             MarkDestroyed(d.object);
     std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return d.object->IsDestroyed(); });
     DestroyMarked();
+    const int sceneBefore = sceneManager.GetActiveScene().handle;
     sceneManager.ReplaceIfReady();
+    if (sceneManager.GetActiveScene().handle != sceneBefore)
+        MakeSavesDurable("at the scene change");
 }
 
 void World::DeliverNotifications() {

@@ -104,7 +104,8 @@ void Flush() {
         return;
     }
     try {
-        engine::PlatformPrefs::Save();
+        // Within a frame the platform store commits the frame's saves once, at its end.
+        engine::PlatformPrefs::SaveByFrameEnd();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("<Vaultkeep Error>: the save was not written: ") + e.what());
     }

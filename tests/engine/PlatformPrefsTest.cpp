@@ -283,25 +283,25 @@ TEST(PlatformPrefsTest, ReadModifyWriteInOneTransactionLosesNoWrite) {
     const auto increment = [&file] {
         auto backend = std::make_unique<SqlitePrefsBackend>(file);
         backend->BeginWriteTransaction();
-        PrefsStore store(std::move(backend));
-        store.SetInt(u"count", store.GetInt(u"count") + 1);
+        auto store = std::make_unique<PrefsStore>(std::move(backend));
+        store->SetInt(u"count", store->GetInt(u"count") + 1);
         return store;
     };
-    PrefsStore first = increment();
+    auto first = increment();
     std::thread second([&] {
-        PrefsStore other = increment();
-        other.Save();
+        auto other = increment();
+        other->Save();
     });
     // The second writer waits on the first, whose load it must see.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    first.Save();
+    first->Save();
     second.join();
     EXPECT_EQ(OpenSqlite(file).GetInt(u"count"), 2);
 
     // A transaction that writes nothing ends with its store.
-    { PrefsStore idle = increment(); }
-    PrefsStore after = increment();
-    after.Save();
+    { auto idle = increment(); }
+    auto after = increment();
+    after->Save();
     EXPECT_EQ(OpenSqlite(file).GetInt(u"count"), 3);
 }
 
