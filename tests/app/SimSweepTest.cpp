@@ -178,7 +178,7 @@ TEST(SimSweepTest, TheReportOpensInABrowserWithItsChartsAndTables) {
     const std::string page = "file://" + (dir / "r.html").string();
     const auto dom = RunShell(browser + " --dump-dom " + page + " 2>/dev/null");
     ASSERT_EQ(dom.exitCode, 0);
-    EXPECT_EQ(Count(dom.text, "<svg"), 6u);  // five band charts and revenue per player
+    EXPECT_EQ(Count(dom.text, "<svg"), 6u);             // five band charts and revenue per player
     EXPECT_GE(Count(dom.text, "class=\"band\""), 10u);  // two variants on five charts
     EXPECT_NE(dom.text.find("class=\"milestones\""), std::string::npos);
     EXPECT_NE(dom.text.find("class=\"differences\""), std::string::npos);

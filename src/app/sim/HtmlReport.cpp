@@ -492,7 +492,8 @@ std::string PlayersTable(const std::vector<VariantStats>& variants, const Report
     return out + "</tbody></table>\n";
 }
 
-std::string MilestonesTable(const std::vector<VariantStats>& variants) {
+// `only`: the one milestone to show (a sensitivity sweep's rows are many); empty: all.
+std::string MilestonesTable(const std::vector<VariantStats>& variants, const std::string& only) {
     const auto& list = variants.front().milestoneList;
     std::string out =
         "<table class=\"milestones\"><thead><tr><th>milestone</th><th>variant / segment</th>"
@@ -500,6 +501,8 @@ std::string MilestonesTable(const std::vector<VariantStats>& variants) {
         "(95%)</th></tr></thead><tbody>\n";
     for (size_t m = 0; m < list.size(); ++m)
         for (size_t g = 0; g < variants.size(); ++g) {
+            if (!only.empty() && list[m].id != only)
+                continue;
             const auto& v = variants[g];
             const Interval& i = v.milestoneMeans[m];
             out += fmt::format("<tr><td>{}</td><td style=\"color:{}\">{}</td>",
@@ -755,7 +758,9 @@ std::string HtmlReport(const std::vector<VariantStats>& variants, const ReportHe
         return out + "</body></html>\n";
     if (!heading.sensitivity.empty())
         out += "<h2>Sensitivity</h2>\n" + SensitivityTable(variants, heading);
-    out += "<h2>Milestones</h2>\n" + MilestonesTable(variants);
+    const bool sensitivity = !heading.sensitivity.empty();
+    out += "<h2>Milestones</h2>\n" +
+           MilestonesTable(variants, sensitivity ? heading.milestone : std::string());
     std::vector<const VariantStats*> players;
     for (const auto& v : variants)
         if (v.players())
@@ -775,8 +780,9 @@ std::string HtmlReport(const std::vector<VariantStats>& variants, const ReportHe
     for (const auto& v : variants)
         all.push_back(&v);
     out += "<h2>Earnings, ads and revenue per run</h2>\n" + SummaryTable(variants);
-    out += "<div class=\"charts\">\n" + RevenueSvg(all) + "</div>\n";
-    if (heading.sensitivity.empty()) {
+    if (!sensitivity)
+        out += "<div class=\"charts\">\n" + RevenueSvg(all) + "</div>\n";
+    if (!sensitivity) {
         out += "<h2>Curves (p10 to p90 shaded, median drawn)</h2>\n<div class=\"charts\">\n";
         for (size_t s = 0; s < variants.front().bands.size(); ++s)
             out += BandChartSvg(variants, s);

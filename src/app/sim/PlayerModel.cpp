@@ -37,8 +37,7 @@ class Fields {
         return v;
     }
 
-    double Chance(const json& object, const std::string& path, const char* key,
-                  double def) const {
+    double Chance(const json& object, const std::string& path, const char* key, double def) const {
         const auto it = object.find(key);
         return it == object.end() ? def : Number(*it, path + "." + key, 0, 1);
     }
@@ -169,7 +168,8 @@ PlayerModel PlayerModel::FromJson(const json& root, const std::string& source) {
         model.segments.push_back(std::move(s));
     }
     if (shares > 1 + 1e-6)
-        fields.Fail("segments", fmt::format("have shares that add up to {:g}, more than 1", shares));
+        fields.Fail("segments",
+                    fmt::format("have shares that add up to {:g}, more than 1", shares));
     return model;
 }
 

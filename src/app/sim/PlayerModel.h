@@ -35,8 +35,8 @@ struct ChurnRule {
 // (interstitial pacing, the reward window's timing, prices) are not the player's.
 struct Segment {
     std::string name;
-    double share = 0;          // of all players; 0: run only, never in the overall mix
-    Spread tapsPerSecond;      // drawn once per player; 0: never taps
+    double share = 0;      // of all players; 0: run only, never in the overall mix
+    Spread tapsPerSecond;  // drawn once per player; 0: never taps
     Spread reactionSeconds{Spread::Kind::Uniform, 0.5, 0.6};  // before each decision
     bool buys = true;          // buys the cheapest affordable upgrade
     double boostChance = 1;    // takes the double-income boost when it is offered

@@ -301,7 +301,8 @@ Plan MakePlan(const SimCommandOptions& o, const AppOptions& app) {
                 const double value = up ? move.up : move.down;
                 Variant v{
                     field + (up ? " +" : " -") + ValueText(plan.by * 100) + "%", {}, base.tuning};
-                SetNumberAt(v.tuning, field, value);
+                SetNumberAt(v.tuning, field, value, true);
+                (up ? move.up : move.down) = NumberAt(v.tuning, field);
                 if (NumberAt(v.tuning, field) == move.base) {
                     move.skipped = "a whole number the move leaves the same";
                     break;

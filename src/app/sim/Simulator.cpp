@@ -92,7 +92,7 @@ Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
         options.app.dataDir = tempData;
         options.app.inMemoryPrefs = true;
     }
-    if (options.bot == BotKind::Session)
+    if (options.bot == BotKind::Session || (options.player && options.player->sessionMinutes))
         options.app.inMemoryPrefs = false;
 }
 

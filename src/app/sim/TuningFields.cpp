@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "app/GameApp.h"
@@ -127,12 +128,14 @@ double NumberAt(const json& tuning, const std::string& path) {
     return node->get<double>();
 }
 
-void SetNumberAt(json& tuning, const std::string& path, double value) {
+void SetNumberAt(json& tuning, const std::string& path, double value, bool roundWhole) {
     json* node = Walk(tuning, path);
     if (!node)
         throw std::runtime_error("field " + path + " is not in the economy file");
     if (!node->is_number())
         throw std::runtime_error("field " + path + " is not a number");
+    if (roundWhole && node->is_number_integer())
+        value = std::round(value);
     if (node->is_number_integer() && value == static_cast<double>(static_cast<long long>(value)))
         *node = static_cast<long long>(value);
     else

@@ -16,7 +16,10 @@ nlohmann::json EffectiveTuning(const std::filesystem::path& economyFile);
 // Fields by path: "upgrades.speed.finalStep", "upgrades.speed.priceSteps[2].step".
 // Throws std::runtime_error naming the path when it does not lead to a number.
 double NumberAt(const nlohmann::json& tuning, const std::string& path);
-void SetNumberAt(nlohmann::json& tuning, const std::string& path, double value);
+// A whole-number field keeps whole numbers: with `roundWhole` the value is rounded to one,
+// otherwise a fraction is written as it is (and the game's check refuses it).
+void SetNumberAt(nlohmann::json& tuning, const std::string& path, double value,
+                 bool roundWhole = false);
 // Every numeric field, objects' fields in name order.
 std::vector<std::string> NumericFields(const nlohmann::json& tuning);
 
