@@ -236,6 +236,16 @@ Effect EffectOf(const std::vector<VariantStats>& variants, const ReportHeading& 
     return e;
 }
 
+// A move's effect on the milestone: the change of the mean time, or, where the moved
+// tuning's runs and the baseline's never both reached it, the change of the share reaching it.
+std::string EffectText(const std::optional<double>& time, double share, bool html) {
+    if (time)
+        return html ? Signed(*time) : SignedText(*time);
+    if (share != 0)
+        return fmt::format("{:+.0f} points reaching it", share * 100);
+    return "-";
+}
+
 bool IsCliff(const Effect& e, double baseTime, double by) {
     if (std::abs(e.downShare) >= 0.25 || std::abs(e.upShare) >= 0.25)
         return true;
@@ -348,8 +358,8 @@ std::string RetentionSvg(const std::vector<const VariantStats*>& groups) {
             Colour(g), points);
         svg += fmt::format(
             R"(<rect x="{}" y="{}" width="10" height="10" fill="{}"/><text x="{}" y="{}" font-size="11" fill="#223">{}</text>)",
-            x0 + 250 + 125 * (g % 4), 4 + 12 * (g / 4), Colour(g), x0 + 264 + 125 * (g % 4),
-            13 + 12 * (g / 4), Escape(groups[g]->Label()));
+            x0 + 200 + 160 * (g % 3), 4 + 12 * (g / 3), Colour(g), x0 + 214 + 160 * (g % 3),
+            13 + 12 * (g / 3), Escape(groups[g]->Label()));
     }
     return svg + "</svg>\n";
 }
@@ -578,14 +588,14 @@ std::string SensitivityTable(const std::vector<VariantStats>& variants, const Re
         "<th>&minus;{0:g}%: {1}</th><th>+{0:g}%: {1}</th><th>&minus;{0:g}%: revenue</th>"
         "<th>+{0:g}%: revenue</th><th></th></tr></thead><tbody>\n",
         h.by * 100, Escape(label));
-    auto time = [](const std::optional<double>& d) { return d ? Signed(*d) : std::string("-"); };
     auto money = [](const std::optional<double>& d) {
         return d ? fmt::format("{:+.4f}", *d) : std::string("-");
     };
     for (const auto& [move, e] : ranked)
         out += "<tr><td>" + Escape(move->field) + "</td><td>" + fmt::format("{:g}", move->base) +
-               "</td><td>" + time(e.down) + "</td><td>" + time(e.up) + "</td><td>" +
-               money(e.downRevenue) + "</td><td>" + money(e.upRevenue) + "</td><td>" +
+               "</td><td>" + EffectText(e.down, e.downShare, true) + "</td><td>" +
+               EffectText(e.up, e.upShare, true) + "</td><td>" + money(e.downRevenue) +
+               "</td><td>" + money(e.upRevenue) + "</td><td>" +
                (IsCliff(e, baseTime, h.by) ? "cliff: a small move, a large effect" : "") +
                "</td></tr>\n";
     for (const auto& move : h.sensitivity)
@@ -661,8 +671,8 @@ std::vector<std::string> HeadlineSentences(const std::vector<VariantStats>& vari
             out.push_back(fmt::format(
                 "The tuning number that matters most for the time to {} is {}: {:g}% down "
                 "moves it {}, {:g}% up {} (mean of {} seeds).",
-                label, move->field, h.by * 100, e.down ? SignedText(*e.down) : "-", h.by * 100,
-                e.up ? SignedText(*e.up) : "-", variants.front().seeds.size()));
+                label, move->field, h.by * 100, EffectText(e.down, e.downShare, false), h.by * 100,
+                EffectText(e.up, e.upShare, false), variants.front().seeds.size()));
             const double baseTime = BaseMean(variants, h);
             std::string cliffs;
             for (const auto& [m, effect] : ranked)

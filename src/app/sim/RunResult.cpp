@@ -56,9 +56,13 @@ json RunResult::ToJson() const {
     if (!tuning.is_null())
         out["tuning"] = tuning;
     if (!s.segment.empty())
-        out["player"] = {{"segment", s.segment},          {"calendarSeconds", s.calendarSeconds},
-                         {"churned", s.churned},          {"boostsTaken", s.boostsTaken},
-                         {"lumpSums", s.lumpSums},        {"bannerSeconds", s.bannerSeconds},
+        out["player"] = {{"segment", s.segment},
+                         {"share", s.segmentShare},
+                         {"calendarSeconds", s.calendarSeconds},
+                         {"churned", s.churned},
+                         {"boostsTaken", s.boostsTaken},
+                         {"lumpSums", s.lumpSums},
+                         {"bannerSeconds", s.bannerSeconds},
                          {"dailyRevenue", s.dailyRevenue}};
     return out;
 }
@@ -108,6 +112,7 @@ RunResult RunResult::FromJson(const json& j, const std::string& source) {
             r.tuning = *t;
         if (const auto p = j.find("player"); p != j.end()) {
             o.segment = p->at("segment").get<std::string>();
+            o.segmentShare = p->value("share", 0.0);
             o.calendarSeconds = p->at("calendarSeconds").get<double>();
             o.churned = p->at("churned").get<bool>();
             o.boostsTaken = p->at("boostsTaken").get<int>();

@@ -468,6 +468,17 @@ ReportHeading Heading(const std::vector<RunResult>& results) {
     h.milestone = DefaultHeadlineMilestone();
     if (!results.empty())
         h.baseline = results.front().variant;
+    // The player mix as the runs' segments had it (shares as the players file gave them).
+    double total = 0;
+    for (const auto& r : results)
+        if (r.summary.segmentShare > 0 &&
+            std::none_of(h.mix.begin(), h.mix.end(),
+                         [&](const auto& m) { return m.first == r.summary.segment; })) {
+            h.mix.emplace_back(r.summary.segment, r.summary.segmentShare);
+            total += r.summary.segmentShare;
+        }
+    for (auto& m : h.mix)
+        m.second /= total;
     return h;
 }
 

@@ -287,6 +287,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             calendarBefore += app->world().time().realtimeSinceStartup;
         }
         summary.segment = player->name;
+        summary.segmentShare = player->share;
         summary.calendarSeconds = calendarBefore;
         summary.churned = churned;
         summary.boostsTaken = bot.boostsTaken();

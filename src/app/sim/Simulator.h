@@ -60,6 +60,7 @@ struct SimSummary {
     // session, whether it left for good, its rewarded ads by placement, banner time and the
     // revenue of each calendar day (by the day its sessions began).
     std::string segment;
+    double segmentShare = 0;
     double calendarSeconds = 0;
     bool churned = false;
     int boostsTaken = 0;
