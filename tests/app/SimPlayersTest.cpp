@@ -86,8 +86,7 @@ TEST(SimPlayersTest, ThePlayersFileIsRefusedWithTheFieldThatIsWrong) {
         {R"({"segments": [{"share": 0.5}]})", "field \"segments[0].name\" must be a non-empty"},
         {R"({"segments": [{"name": "a", "ads": {"boost": 2}}]})",
          "field \"segments[0].ads.boost\" must be 0 to 1"},
-        {R"({"segments": [{"name": "a", "sesionMinutes": 5}]})",
-         "segments[0].sesionMinutes"},
+        {R"({"segments": [{"name": "a", "sesionMinutes": 5}]})", "segments[0].sesionMinutes"},
         {R"({"segments": [{"name": "a", "sessionMinutes": {"uniform": [5, 1]}}]})",
          "field \"segments[0].sessionMinutes.uniform\" must have LOW at most HIGH"},
         {R"({"segments": [{"name": "a", "churn": {"perSession": 0.1}}]})", "needs sessionMinutes"},
@@ -100,8 +99,8 @@ TEST(SimPlayersTest, ThePlayersFileIsRefusedWithTheFieldThatIsWrong) {
             app::PlayerModel::FromJson(nlohmann::json::parse(c.text), "p.json");
             ADD_FAILURE() << c.text << " was taken";
         } catch (const app::ConfigError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
-                << c.text << "\n" << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << "\n"
+                                                                             << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("p.json: ", 0), 0u) << e.what();
         }
     }
@@ -120,10 +119,14 @@ TEST(SimPlayersTest, MilestonesOfOnesOwnParseAndAreWatched) {
         const char* text;
         const char* id;  // nullptr: refused
     } cases[] = {
-        {"printers>=20", "printers_20"}, {" level >= 8 ", "level_8"},
-        {"merge note=$10", "merge_note_10"}, {"merge note=3", "merge_note_3"},
-        {"printers>=0", nullptr},        {"printers>20", nullptr},
-        {"coins>=5", nullptr},           {"level>=99999999", nullptr},
+        {"printers>=20", "printers_20"},
+        {" level >= 8 ", "level_8"},
+        {"merge note=$10", "merge_note_10"},
+        {"merge note=3", "merge_note_3"},
+        {"printers>=0", nullptr},
+        {"printers>20", nullptr},
+        {"coins>=5", nullptr},
+        {"level>=99999999", nullptr},
     };
     for (const auto& c : cases) {
         const auto m = app::ParseMilestone(c.text);
@@ -137,9 +140,9 @@ TEST(SimPlayersTest, MilestonesOfOnesOwnParseAndAreWatched) {
 
     auto options = PlayerRun(app::Segment{}, 7);
     options.player.reset();
-    options.milestones = app::WithExtraMilestones(
-        {*app::ParseMilestone("printers>=3"), *app::ParseMilestone("merge note=$5"),
-         *app::ParseMilestone("printers>=5")});
+    options.milestones = app::WithExtraMilestones({*app::ParseMilestone("printers>=3"),
+                                                   *app::ParseMilestone("merge note=$5"),
+                                                   *app::ParseMilestone("printers>=5")});
     ASSERT_EQ(options.milestones.size(), app::MilestoneList().size() + 2);  // 5 is built in
     app::Simulator sim(options);
     const auto s = sim.Run(nullptr);
@@ -179,7 +182,8 @@ TEST(SimPlayersTest, TuningFieldsAreReadSetAndComparedByPath) {
     // A file's list replaces the shipped list whole; its other fields stay shipped.
     const auto dir = std::filesystem::temp_directory_path() / "mintpress-tuning-fields";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "e.json") << R"({"upgrades": {"merge": {"priceSteps": [{"below": 9, "step": 1}]}}})";
+    std::ofstream(dir / "e.json")
+        << R"({"upgrades": {"merge": {"priceSteps": [{"below": 9, "step": 1}]}}})";
     const auto effective = app::EffectiveTuning(dir / "e.json");
     EXPECT_EQ(effective["upgrades"]["merge"]["priceSteps"].size(), 1u);
     EXPECT_EQ(effective["upgrades"]["merge"]["startPrice"], 30);

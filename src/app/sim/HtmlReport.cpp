@@ -716,6 +716,38 @@ std::vector<std::string> HeadlineSentences(const std::vector<VariantStats>& vari
                             rev.HoldsZero() ? ", not distinguishable from zero" : "");
         out.push_back(line);
     }
+    if (h.mix.empty())
+        return out;
+    // Over the player mix: each segment's figure weighed by its share.
+    auto mixOf = [&](const std::string& variant) {
+        std::vector<const VariantStats*> groups;
+        for (const auto& v : variants)
+            if (v.variant == variant)
+                groups.push_back(&v);
+        return groups;
+    };
+    const auto base = mixOf(h.baseline);
+    const std::string id = h.milestone;
+    const auto reachedShare = [id](const VariantStats& v) {
+        const size_t m = MilestoneIndex(v.milestoneList, id);
+        return m < v.reached.size() ? double(v.reached[m]) / std::max<size_t>(1, v.seeds.size())
+                                    : 0.0;
+    };
+    const auto retained = [](const VariantStats& v) { return RetentionShare(v, 7); };
+    const auto revenue = [](const VariantStats& v) { return v.revenuePerPlayer.estimate; };
+    for (const auto& name : names) {
+        if (name == h.baseline)
+            continue;
+        const auto groups = mixOf(name);
+        out.push_back(fmt::format(
+            "Over the player mix (segments weighed by share), {} against {}: {} reached by "
+            "{:.0f}% against {:.0f}%; day-7 retention {:.0f}% against {:.0f}%; ad revenue per "
+            "player {:.4f} against {:.4f} USD.",
+            name, h.baseline, MilestoneLabel(variants.front(), id),
+            100 * Weighted(groups, h, reachedShare), 100 * Weighted(base, h, reachedShare),
+            100 * Weighted(groups, h, retained), 100 * Weighted(base, h, retained),
+            Weighted(groups, h, revenue), Weighted(base, h, revenue)));
+    }
     return out;
 }
 
