@@ -187,14 +187,14 @@ std::vector<std::string> VariantNames(const std::vector<VariantStats>& variants)
     return out;
 }
 
-// How a milestone reads for one group: "12:05 (11:50 to 12:20), 32/32".
+// How a milestone reads for one group, with how much it varies between players:
+// "median 55:18 (p10 54:10, p90 56:43), 31/32 reached".
 std::string MilestoneText(const VariantStats& v, size_t m) {
-    const Interval& i = v.milestoneMeans[m];
+    const Percentiles& p = v.milestones[m];
     const std::string share = fmt::format("{}/{} reached", v.reached[m], v.seeds.size());
-    if (!i.valid)
-        return share;
-    return fmt::format("median {}, mean {} (95% {} to {}), {}", Time(v.milestones[m].p50),
-                       FormatPlayTime(i.estimate), FormatPlayTime(i.low), FormatPlayTime(i.high),
+    if (v.reached[m] == 0)
+        return "never: " + share;
+    return fmt::format("median {} (p10 {}, p90 {}), {}", Time(p.p50), Time(p.p10), Time(p.p90),
                        share);
 }
 
