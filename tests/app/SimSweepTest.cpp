@@ -315,12 +315,12 @@ TEST(SimSweepTest, ComparesSweepsAndSensitivityNameWhatDiffersAndRankTheFields) 
     std::ofstream(dir / "c.json") << R"({"rewardWindow": {"rewardPerLevel": 5000}})";
     const auto compared = RunShell(
         Sim("--compare " + (dir / "a.json").string() + " " + (dir / "b.json").string() + " " +
-            (dir / "c.json").string() + " --seeds 1..2 --jobs 3 --minutes 2 --fps 30 " +
+            (dir / "c.json").string() + " --seeds 1..3 --jobs 3 --minutes 2 --fps 30 " +
             "--milestone 'printers>=3' --report " + (dir / "r.html").string() + " 2>&1"));
     ASSERT_EQ(compared.exitCode, 0) << compared.text;
-    // The cheaper printer is bought sooner, by the same time for both seeds.
+    // The cheaper printer is bought sooner, by about the same time for every seed.
     EXPECT_NE(compared.text.find("b reaches 3 printers"), std::string::npos) << compared.text;
-    EXPECT_NE(compared.text.find("mean over 2 paired seeds"), std::string::npos) << compared.text;
+    EXPECT_NE(compared.text.find("mean over 3 paired seeds"), std::string::npos) << compared.text;
     const std::string html = Read(dir / "r.html");
     EXPECT_NE(html.find("<td>c</td><td>rewardWindow.rewardPerLevel</td><td>2500</td><td>5000"),
               std::string::npos);

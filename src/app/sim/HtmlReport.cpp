@@ -23,6 +23,8 @@ constexpr double RETENTION_DAYS[] = {1, 3, 7};
 constexpr int SESSION_MARKS[] = {3, 10};
 // A move of the field by `by` that moves the milestone this many times as far is a cliff.
 constexpr double CLIFF_RATIO = 3;
+// Fewer pairs than this give no interval worth printing.
+constexpr int MIN_PAIRS = 3;
 
 const char* Colour(size_t i) {
     return COLOURS[i % std::size(COLOURS)];
@@ -637,10 +639,17 @@ std::string CompareSentence(const VariantStats& a, const VariantStats& b,
     const Interval d = CompareMilestone(a, b, milestone);
     std::string reach;
     if (ra != static_cast<int>(na) || rb != static_cast<int>(nb))
-        reach = fmt::format(" {} reaches it in {} of {} runs, {} in {} of {};", a.Label(), ra, na,
+        reach = fmt::format(" {} reaches it in {} of {} runs, {} in {} of {}.", a.Label(), ra, na,
                             b.Label(), rb, nb);
     const std::string over = fmt::format("mean over {} {}", d.count,
                                          d.count && a.seeds == b.seeds ? "paired seeds" : "runs");
+    if (d.count < MIN_PAIRS)
+        return fmt::format(
+            "{} reaches {} {} {} than {}, but only {} {} reach it in both: too few for an "
+            "interval.{}",
+            b.Label(), label, FormatPlayTime(std::abs(d.estimate)),
+            d.estimate < 0 ? "sooner" : "later", a.Label(), d.count,
+            d.count == 1 ? "seed" : "seeds", reach);
     if (!d.valid || d.HoldsZero())
         return fmt::format(
             "{} and {} reach {} at times not distinguishable from each other ({} of {} - {}, "
