@@ -340,8 +340,9 @@ TEST(SimSweepTest, ComparesSweepsAndSensitivityNameWhatDiffersAndRankTheFields) 
     EXPECT_NE(sensitivity.text.find("shipped: 2 runs"), std::string::npos);
     const std::string s = Read(dir / "s.html");
     EXPECT_NE(s.find("class=\"tornado\""), std::string::npos);
-    // Sooner when cheaper; dearer, no run gets there in two minutes: a cliff.
-    EXPECT_EQ(Count(s, "class=\"bar\""), 1u);
+    // Sooner when cheaper; dearer, no run gets there in two minutes: a cliff, drawn as the
+    // whole baseline time later.
+    EXPECT_EQ(Count(s, "class=\"bar\""), 2u);
     EXPECT_NE(sensitivity.text.find("50% up -100 points reaching it"), std::string::npos);
     EXPECT_NE(sensitivity.text.find("Cliffs (a small move with a large effect): "
                                     "upgrades.add_printer.startPrice."),

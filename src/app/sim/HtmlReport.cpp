@@ -204,9 +204,15 @@ struct Effect {
     std::optional<double> down, up;     // mean change of the milestone, seconds
     double downShare = 0, upShare = 0;  // change of the share that reached it
     std::optional<double> downRevenue, upRevenue;
-    double Largest() const {
-        return std::max(std::abs(down.value_or(0)), std::abs(up.value_or(0)));
-    }
+    double baseTime = 0;  // the baseline's mean time to the milestone
+    size_t runs = 0;      // the baseline's runs
+
+    // Where the runs of a side and the baseline's never both got there, the lost (or won)
+    // share of runs counts as that share of the baseline's whole time: a move that puts the
+    // milestone out of reach ranks above one that only delays it.
+    double Down() const { return down ? *down : -downShare * baseTime; }
+    double Up() const { return up ? *up : -upShare * baseTime; }
+    double Largest() const { return std::max(std::abs(Down()), std::abs(Up())); }
 };
 
 Effect EffectOf(const std::vector<VariantStats>& variants, const ReportHeading& h,
@@ -235,6 +241,10 @@ Effect EffectOf(const std::vector<VariantStats>& variants, const ReportHeading& 
     };
     one(move.downVariant, e.down, e.downShare, e.downRevenue);
     one(move.upVariant, e.up, e.upShare, e.upRevenue);
+    e.baseTime = m < base->milestoneMeans.size() && base->milestoneMeans[m].valid
+                     ? base->milestoneMeans[m].estimate
+                     : 0;
+    e.runs = base->seeds.size();
     return e;
 }
 
@@ -249,7 +259,9 @@ std::string EffectText(const std::optional<double>& time, double share, bool htm
 }
 
 bool IsCliff(const Effect& e, double baseTime, double by) {
-    if (std::abs(e.downShare) >= 0.25 || std::abs(e.upShare) >= 0.25)
+    // A quarter of the runs, and never a single run of a few.
+    const double shareMark = std::max(0.25, 2.0 / std::max<size_t>(1, e.runs)) - 1e-9;
+    if (std::abs(e.downShare) >= shareMark || std::abs(e.upShare) >= shareMark)
         return true;
     return baseTime > 0 && by > 0 && e.Largest() / baseTime >= CLIFF_RATIO * by;
 }
@@ -288,7 +300,7 @@ std::string TornadoSvg(const std::vector<std::pair<const SensitivityMove*, Effec
         height);
     svg += "\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += fmt::format(
-        R"(<text x="10" y="20" font-size="15" fill="#112">Effect on the mean time to {} (seconds; blue: field down, orange: up)</text>)",
+        R"(<text x="10" y="20" font-size="15" fill="#112">Effect on the mean time to {} (blue: field down, orange: up; out of reach counts as its share of the time)</text>)",
         Escape(label));
     const double mid = x0 + w / 2;
     svg += fmt::format(R"(<line x1="{0}" y1="{1}" x2="{0}" y2="{2}" stroke="#556"/>)", mid, top - 6,
@@ -300,17 +312,17 @@ std::string TornadoSvg(const std::vector<std::pair<const SensitivityMove*, Effec
         svg += fmt::format(
             R"(<text x="{}" y="{:.1f}" font-size="11" text-anchor="end" fill="{}">{}{}</text>)",
             x0 - 6, y + 12, cliff ? "#b00" : "#223", Escape(move->field), cliff ? " (cliff)" : "");
-        auto bar = [&](const std::optional<double>& d, const char* colour, double offset) {
-            if (!d)
+        auto bar = [&](double d, const char* colour, double offset) {
+            if (d == 0)
                 return;
-            const double len = std::abs(*d) / most * (w / 2);
-            const double x = *d < 0 ? mid - len : mid;
+            const double len = std::min(w / 2, std::abs(d) / most * (w / 2));
+            const double x = d < 0 ? mid - len : mid;
             svg += fmt::format(
                 R"(<rect class="bar" x="{:.1f}" y="{:.1f}" width="{:.1f}" height="7" fill="{}"/>)",
                 x, y + offset, std::max(len, 0.5), colour);
         };
-        bar(e.down, "#2456a6", 2);
-        bar(e.up, "#d2691e", 9);
+        bar(e.Down(), "#2456a6", 2);
+        bar(e.Up(), "#d2691e", 9);
     }
     const double axis = top + rowH * shown + 14;
     for (int k = -2; k <= 2; ++k)
