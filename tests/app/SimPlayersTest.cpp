@@ -219,3 +219,19 @@ TEST(SimPlayersTest, BootstrapIntervalsAreSeededAndPairedBySeed) {
     EXPECT_FALSE(app::BootstrapMean({}).valid);
     EXPECT_TRUE(app::BootstrapMean({}).HoldsZero());
 }
+
+// A run cut short with its player still playing tells nothing about the days after it.
+TEST(SimPlayersTest, RetentionCountsACutShortRunOnlyUntilItEnded) {
+    auto run = [](double days, bool left) {
+        app::RunFigures r;
+        r.calendarSeconds = days * 86400;
+        r.churned = left;
+        return r;
+    };
+    const std::vector<app::RunFigures> runs = {run(0.5, true), run(1, false), run(2, true),
+                                               run(7, false)};
+    const struct { double day, kept; } cases[] = {{0.4, 1}, {1.5, 0.75}, {3, 0.375}, {7, 0.375}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(app::RetentionOf(runs, c.day), c.kept, 1e-9) << c.day;
+    EXPECT_EQ(app::RetentionOf({}, 1), 0);
+}

@@ -372,7 +372,7 @@ std::string RetentionSvg(const std::vector<const VariantStats*>& groups) {
             Colour(g), points);
         svg += fmt::format(
             R"(<rect x="{}" y="{}" width="10" height="10" fill="{}"/><text x="{}" y="{}" font-size="11" fill="#223">{}</text>)",
-            x0 + 200 + 160 * (g % 3), 4 + 12 * (g / 3), Colour(g), x0 + 214 + 160 * (g % 3),
+            x0 + 260 + 150 * (g % 3), 4 + 12 * (g / 3), Colour(g), x0 + 274 + 150 * (g % 3),
             13 + 12 * (g / 3), Escape(groups[g]->Label()));
     }
     return svg + "</svg>\n";
@@ -622,12 +622,7 @@ std::string SensitivityTable(const std::vector<VariantStats>& variants, const Re
 }  // namespace
 
 double RetentionShare(const VariantStats& v, double days) {
-    if (v.runs.empty())
-        return 0;
-    size_t kept = 0;
-    for (const auto& r : v.runs)
-        kept += r.RetainedAfter(days) ? 1 : 0;
-    return double(kept) / v.runs.size();
+    return RetentionOf(v.runs, days);
 }
 
 std::string CompareSentence(const VariantStats& a, const VariantStats& b,

@@ -254,8 +254,25 @@ Interval BootstrapDifference(const std::vector<double>& a, const std::vector<dou
                          static_cast<int>(std::min(a.size(), b.size())));
 }
 
-bool RunFigures::RetainedAfter(double days) const {
-    return !churned || calendarSeconds > days * 86400;
+double RetentionOf(const std::vector<RunFigures>& runs, double days) {
+    if (runs.empty())
+        return 0;
+    std::vector<std::pair<double, bool>> ends;  // when each run ended; whether its player left
+    for (const auto& r : runs)
+        ends.emplace_back(r.calendarSeconds, r.churned);
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second && !b.second);
+    });
+    double kept = 1;
+    size_t atRisk = ends.size();
+    for (const auto& [when, left] : ends) {
+        if (when > days * 86400)
+            break;
+        if (left)
+            kept *= 1 - 1.0 / atRisk;
+        --atRisk;
+    }
+    return kept;
 }
 
 std::string VariantStats::Label() const {
@@ -277,9 +294,42 @@ Interval CompareRevenue(const VariantStats& a, const VariantStats& b) {
 }
 
 Interval CompareRetention(const VariantStats& a, const VariantStats& b, double days) {
-    return CompareBy(a, b, [days](const RunFigures& r) {
-        return std::optional<double>(r.RetainedAfter(days) ? 1.0 : 0.0);
-    });
+    std::vector<RunFigures> pa, pb;
+    for (const auto& ra : a.runs)
+        for (const auto& rb : b.runs)
+            if (ra.seed == rb.seed) {
+                pa.push_back(ra);
+                pb.push_back(rb);
+            }
+    const bool paired = !pa.empty();
+    if (!paired) {
+        pa = a.runs;
+        pb = b.runs;
+    }
+    if (pa.empty() || pb.empty())
+        return {};
+    std::mt19937 random(BOOTSTRAP_SEED);
+    auto resample = [&](const std::vector<RunFigures>& from, const std::vector<size_t>& picks) {
+        std::vector<RunFigures> out;
+        for (size_t i : picks)
+            out.push_back(from[i]);
+        return out;
+    };
+    auto draw = [&](size_t n) {
+        std::uniform_int_distribution<size_t> pick(0, n - 1);
+        std::vector<size_t> picks(n);
+        for (auto& i : picks)
+            i = pick(random);
+        return picks;
+    };
+    std::vector<double> diffs;
+    for (int k = 0; k < BOOTSTRAP_RESAMPLES; ++k) {
+        const auto ia = draw(pa.size());
+        const auto ib = paired ? ia : draw(pb.size());
+        diffs.push_back(RetentionOf(resample(pb, ib), days) - RetentionOf(resample(pa, ia), days));
+    }
+    return FromResamples(RetentionOf(pb, days) - RetentionOf(pa, days), std::move(diffs),
+                         static_cast<int>(std::min(pa.size(), pb.size())));
 }
 
 }  // namespace app

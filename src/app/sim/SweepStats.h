@@ -56,10 +56,13 @@ struct RunFigures {
     int boosts = 0, lumpSums = 0, interstitials = 0;
     double bannerSeconds = 0;
     std::vector<double> dailyRevenue;
-
-    // Still playing after `days` calendar days: it never left, or left later.
-    bool RetainedAfter(double days) const;
 };
+
+// The share of players still playing after `days` calendar days. A run that ended with
+// its player still playing (at --days or --minutes) counts as playing until it ended and
+// then drops out of the count (the Kaplan-Meier estimate), so a short run is not taken
+// for a player who stayed.
+double RetentionOf(const std::vector<RunFigures>& runs, double days);
 
 // The runs of one tuning (and, for players, one segment), summed up.
 struct VariantStats {
@@ -92,6 +95,8 @@ std::vector<VariantStats> SummariseRuns(const std::vector<RunResult>& results);
 // runs when they share none.
 Interval CompareMilestone(const VariantStats& a, const VariantStats& b, const std::string& id);
 Interval CompareRevenue(const VariantStats& a, const VariantStats& b);
+// RetentionOf b minus a, the seeds both ran resampled together (each side's own seeds when
+// they share none).
 Interval CompareRetention(const VariantStats& a, const VariantStats& b, double days);
 
 }  // namespace app
