@@ -289,7 +289,7 @@ std::vector<std::pair<const SensitivityMove*, Effect>> RankedEffects(
 std::string TornadoSvg(const std::vector<std::pair<const SensitivityMove*, Effect>>& ranked,
                        double baseTime, double by, const std::string& label) {
     const size_t shown = std::min<size_t>(ranked.size(), 20);
-    const double rowH = 18, x0 = 330, w = 400, top = 40;
+    const double rowH = 18, x0 = 330, w = 400, top = 48;
     const double height = top + rowH * shown + 40;
     double most = 1;
     for (size_t i = 0; i < shown; ++i)
@@ -300,7 +300,7 @@ std::string TornadoSvg(const std::vector<std::pair<const SensitivityMove*, Effec
         height);
     svg += "\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += fmt::format(
-        R"(<text x="10" y="20" font-size="15" fill="#112">Effect on the mean time to {} (blue: field down, orange: up; out of reach counts as its share of the time)</text>)",
+        R"(<text x="10" y="20" font-size="15" fill="#112">Effect on the mean time to {}: blue the field down, orange up</text><text x="10" y="34" font-size="11" fill="#445">A move that puts it out of some runs' reach counts that share of the baseline's time; red: a cliff.</text>)",
         Escape(label));
     const double mid = x0 + w / 2;
     svg += fmt::format(R"(<line x1="{0}" y1="{1}" x2="{0}" y2="{2}" stroke="#556"/>)", mid, top - 6,
@@ -689,6 +689,20 @@ std::vector<std::string> HeadlineSentences(const std::vector<VariantStats>& vari
                 "moves it {}, {:g}% up {} (mean of {} seeds).",
                 label, move->field, h.by * 100, EffectText(e.down, e.downShare, false), h.by * 100,
                 EffectText(e.up, e.upShare, false), variants.front().seeds.size()));
+            // Moves of about the same effect are named with it: the seeds cannot rank them.
+            std::string next;
+            for (size_t k = 1; k < ranked.size() && k < 3; ++k) {
+                const auto& [other, o] = ranked[k];
+                if (o.Largest() < 0.8 * e.Largest())
+                    break;
+                const bool up = std::abs(o.Up()) >= std::abs(o.Down());
+                next += fmt::format("{}{} ({:g}% {}: {})", next.empty() ? "" : ", ", other->field,
+                                    h.by * 100, up ? "up" : "down",
+                                    up ? EffectText(o.up, o.upShare, false)
+                                       : EffectText(o.down, o.downShare, false));
+            }
+            if (!next.empty())
+                out.push_back("Close behind: " + next + ".");
             const double baseTime = BaseMean(variants, h);
             std::string cliffs;
             for (const auto& [m, effect] : ranked)
