@@ -228,10 +228,17 @@ TEST(SimPlayersTest, RetentionCountsACutShortRunOnlyUntilItEnded) {
         r.churned = left;
         return r;
     };
-    const std::vector<app::RunFigures> runs = {run(0.5, true), run(1, false), run(2, true),
-                                               run(7, false)};
-    const struct { double day, kept; } cases[] = {{0.4, 1}, {1.5, 0.75}, {3, 0.375}, {7, 0.375}};
+    std::vector<app::RunFigures> runs = {run(0.5, true), run(1, false), run(2, true)};
+    for (int i = 0; i < 7; ++i)
+        runs.push_back(run(7, false));
+    // Ten at risk, one leaves; the cut-short run drops out; one of the eight left leaves.
+    const struct {
+        double day, kept;
+    } cases[] = {{0.4, 1}, {1.5, 0.9}, {3, 0.9 * 7 / 8}, {7, 0.9 * 7 / 8}};
     for (const auto& c : cases)
         EXPECT_NEAR(app::RetentionOf(runs, c.day), c.kept, 1e-9) << c.day;
+    // Every run but one cut short on day 1: day 3 cannot be told.
+    EXPECT_TRUE(std::isnan(
+        app::RetentionOf({run(0.5, true), run(1, false), run(1, false), run(1, false)}, 3)));
     EXPECT_EQ(app::RetentionOf({}, 1), 0);
 }

@@ -148,6 +148,11 @@ std::string BandChartSvg(const std::vector<VariantStats>& variants, size_t serie
 
 namespace {
 
+std::string Percent(double share) {
+    return std::isnan(share) ? std::string("too few runs to tell")
+                             : fmt::format("{:.0f}%", 100 * share);
+}
+
 std::string Signed(double seconds) {
     return (seconds < 0 ? "&minus;" : "+") + FormatPlayTime(std::abs(seconds));
 }
@@ -364,8 +369,10 @@ std::string RetentionSvg(const std::vector<const VariantStats*>& groups) {
         std::string points;
         for (int k = 0; k <= 56; ++k) {
             const double day = k / 8.0;
-            points += fmt::format("{:.1f},{:.1f} ", x0 + w * day / days,
-                                  y0 + h - RetentionShare(*groups[g], day) * h);
+            const double kept = RetentionShare(*groups[g], day);
+            if (std::isnan(kept))
+                break;  // too few runs still watched
+            points += fmt::format("{:.1f},{:.1f} ", x0 + w * day / days, y0 + h - kept * h);
         }
         svg += fmt::format(
             R"(<polyline class="retained" fill="none" stroke="{}" stroke-width="2" points="{}"/>)",
@@ -458,10 +465,10 @@ std::string PlayersTable(const std::vector<VariantStats>& variants, const Report
         for (const auto* g : groups)
             players += g->runs.size();
         out += std::to_string(players) + "</td>";
-        for (double d : RETENTION_DAYS)
-            out += fmt::format("<td>{:.0f}%</td>", 100 * figure([d](const VariantStats& v) {
-                                                       return RetentionShare(v, d);
-                                                   }));
+        for (double d : RETENTION_DAYS) {
+            const double kept = figure([d](const VariantStats& v) { return RetentionShare(v, d); });
+            out += "<td>" + Percent(kept) + "</td>";
+        }
         for (int n : SESSION_MARKS)
             out +=
                 fmt::format("<td>{:.0f}%</td>", 100 * figure([n](const VariantStats& v) {
@@ -736,9 +743,12 @@ std::vector<std::string> HeadlineSentences(const std::vector<VariantStats>& vari
         std::string line = CompareSentence(*base, v, h.milestone);
         if (v.players()) {
             const Interval r7 = CompareRetention(*base, v, 7);
-            line += fmt::format(" Day-7 retention {:+.0f} points (95% {:+.0f} to {:+.0f}{}).",
-                                100 * r7.estimate, 100 * r7.low, 100 * r7.high,
-                                r7.HoldsZero() ? ", not distinguishable from zero" : "");
+            if (r7.valid)
+                line += fmt::format(" Day-7 retention {:+.0f} points (95% {:+.0f} to {:+.0f}{}).",
+                                    100 * r7.estimate, 100 * r7.low, 100 * r7.high,
+                                    r7.HoldsZero() ? ", not distinguishable from zero" : "");
+            else
+                line += " Day-7 retention: too few runs still watched on day 7 to tell.";
         }
         const Interval rev = CompareRevenue(*base, v);
         line += fmt::format(" Ad revenue per player {:+.4f} USD (95% {:+.4f} to {:+.4f}{}).",
@@ -771,11 +781,11 @@ std::vector<std::string> HeadlineSentences(const std::vector<VariantStats>& vari
         const auto groups = mixOf(name);
         out.push_back(fmt::format(
             "Over the player mix (segments weighed by share), {} against {}: {} reached by "
-            "{:.0f}% against {:.0f}%; day-7 retention {:.0f}% against {:.0f}%; ad revenue per "
-            "player {:.4f} against {:.4f} USD.",
+            "{:.0f}% against {:.0f}%; day-7 retention {} against {}; ad revenue per player "
+            "{:.4f} against {:.4f} USD.",
             name, h.baseline, MilestoneLabel(variants.front(), id),
             100 * Weighted(groups, h, reachedShare), 100 * Weighted(base, h, reachedShare),
-            100 * Weighted(groups, h, retained), 100 * Weighted(base, h, retained),
+            Percent(Weighted(groups, h, retained)), Percent(Weighted(base, h, retained)),
             Weighted(groups, h, revenue), Weighted(base, h, revenue)));
     }
     return out;

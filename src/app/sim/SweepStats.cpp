@@ -266,12 +266,19 @@ double RetentionOf(const std::vector<RunFigures>& runs, double days) {
     double kept = 1;
     size_t atRisk = ends.size();
     for (const auto& [when, left] : ends) {
-        if (when > days * 86400)
-            break;
+        if (when >= days * 86400)
+            break;  // still watched on the day
         if (left)
             kept *= 1 - 1.0 / atRisk;
         --atRisk;
     }
+    // With most runs ended before `days` and few still watched, one more leaving would move
+    // the figure by a third or more: it says nothing.
+    const size_t fewest = std::max<size_t>(3, (ends.size() + 9) / 10);
+    if (atRisk < fewest && ends.size() - atRisk > 0 &&
+        std::any_of(ends.begin(), ends.end(),
+                    [&](const auto& e) { return !e.second && e.first <= days * 86400; }))
+        return NAN;
     return kept;
 }
 
@@ -328,7 +335,14 @@ Interval CompareRetention(const VariantStats& a, const VariantStats& b, double d
         const auto ib = paired ? ia : draw(pb.size());
         diffs.push_back(RetentionOf(resample(pb, ib), days) - RetentionOf(resample(pa, ia), days));
     }
-    return FromResamples(RetentionOf(pb, days) - RetentionOf(pa, days), std::move(diffs),
+    const double estimate = RetentionOf(pb, days) - RetentionOf(pa, days);
+    if (std::isnan(estimate))
+        return {};
+    diffs.erase(std::remove_if(diffs.begin(), diffs.end(), [](double d) { return std::isnan(d); }),
+                diffs.end());
+    if (diffs.empty())
+        return {};
+    return FromResamples(estimate, std::move(diffs),
                          static_cast<int>(std::min(pa.size(), pb.size())));
 }
 

@@ -61,7 +61,8 @@ struct RunFigures {
 // The share of players still playing after `days` calendar days. A run that ended with
 // its player still playing (at --days or --minutes) counts as playing until it ended and
 // then drops out of the count (the Kaplan-Meier estimate), so a short run is not taken
-// for a player who stayed.
+// for a player who stayed. NaN where runs that ended early leave too few still watched
+// (fewer than 3, or than a tenth of the runs) to tell.
 double RetentionOf(const std::vector<RunFigures>& runs, double days);
 
 // The runs of one tuning (and, for players, one segment), summed up.
