@@ -178,7 +178,7 @@ TEST(SimSweepTest, TheReportOpensInABrowserWithItsChartsAndTables) {
     const std::string page = "file://" + (dir / "r.html").string();
     const auto dom = RunShell(browser + " --dump-dom " + page + " 2>/dev/null");
     ASSERT_EQ(dom.exitCode, 0);
-    EXPECT_EQ(Count(dom.text, "<svg"), 5u);
+    EXPECT_EQ(Count(dom.text, "<svg"), 6u);             // five band charts and revenue per player
     EXPECT_GE(Count(dom.text, "class=\"band\""), 10u);  // two variants on five charts
     EXPECT_NE(dom.text.find("class=\"milestones\""), std::string::npos);
     EXPECT_NE(dom.text.find("class=\"differences\""), std::string::npos);
@@ -207,6 +207,150 @@ TEST(SimSweepTest, TheReportOpensInABrowserWithItsChartsAndTables) {
         EXPECT_EQ(RunShell("rsvg-convert -o " + png.string() + " " + svg.string()).exitCode, 0);
         EXPECT_GT(fs::file_size(png), 2000u);
     }
-    EXPECT_EQ(rendered, 5);
+    EXPECT_EQ(rendered, 6);
+    fs::remove_all(dir);
+}
+
+// Everything a sweep would read is checked before its first run: nothing is run or written
+// when one tuning or the players file is bad, or the sweep is too big.
+TEST(SimSweepTest, ABadVariantOrPlayersFileStopsTheSweepBeforeAnyRun) {
+    const auto dir = FreshFolder("sweep");
+    std::ofstream(dir / "bad.json") << R"({"upgrades": {"speed": {"startPrice": -1}}})";
+    std::ofstream(dir / "players.json") << R"({"segments": [{"name": "a", "buys": 1}]})";
+    const auto report = " --report " + (dir / "r.html").string();
+    const struct {
+        std::string args;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"--compare config/economy.json " + (dir / "bad.json").string(), 1,
+         "field \"upgrades.speed.startPrice\" must be at least 0"},
+        {"--sweep upgrades.speed.startPrice=10,-5", 2,
+         "upgrades.speed.startPrice=-5: field \"upgrades.speed.startPrice\" must be at least 0"},
+        {"--sweep upgrades.sped.startPrice=10", 2, "upgrades.sped.startPrice is not in"},
+        {"--sweep upgrades.speed.priceSteps[9].step=10", 2, "is not in the economy file"},
+        {"--sweep upgrades.speed.startPrice=ten", 2, "ten is not a number"},
+        {"--players " + (dir / "players.json").string() + " --seeds 1..2", 1,
+         "field \"segments[0].buys\" must be true or false"},
+        {"--players config/players.json --segment nobody --seeds 1..2", 2,
+         "--segment nobody: not a segment"},
+        {"--seeds 1..4294967295", 2, "a sweep makes at most 100000"},
+        {"--milestone 'coins>=5' --seeds 1..2", 2, "--milestone must be"},
+        {"--sensitivity --by 150%", 2, "--by must be a share"},
+    };
+    for (const auto& c : cases) {
+        const auto out = RunShell(Sim(c.args + " --minutes 1" + report + " 2>&1"));
+        EXPECT_EQ(out.exitCode, c.code) << c.args << "\n" << out.text;
+        EXPECT_NE(out.text.find(c.says), std::string::npos) << c.args << "\n" << out.text;
+        EXPECT_FALSE(fs::exists(dir / "r-runs")) << c.args;
+    }
+    fs::remove_all(dir);
+}
+
+// One run of the sweep cannot start its game (its data folder is taken by a file): it is
+// in the report and on standard output as failed, the others are there, the status is 1.
+TEST(SimSweepTest, ARunThatFailsIsShownAsFailedNeverDropped) {
+    const auto dir = FreshFolder("sweep");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "v1-shipped-seed2") << "not a folder";
+    const auto out =
+        RunShell(Sim("--seeds 1..3 --minutes 1 --fps 30 --data-dir " + (dir / "data").string() +
+                     " --report " + (dir / "r.html").string() + " 2>&1"));
+    EXPECT_EQ(out.exitCode, 1) << out.text;
+    EXPECT_NE(out.text.find("shipped: seed 2 FAILED"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("shipped: 2 runs"), std::string::npos) << out.text;
+    const std::string html = Read(dir / "r.html");
+    EXPECT_NE(html.find("1 runs failed"), std::string::npos);
+    EXPECT_NE(html.find("<td>shipped</td><td></td><td>2</td>"), std::string::npos);
+    EXPECT_NE(html.find("3 runs"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(SimSweepTest, MergeRefusesDuplicateAndMixedRunsUnlessToldHowToGroupAndSortsItsRows) {
+    const auto dir = FreshFolder("sweep");
+    for (const char* d : {"a", "b", "c"})
+        fs::create_directories(dir / d);
+    auto one = [&](const std::string& args, const fs::path& result) {
+        const auto out = RunShell(Sim("--fps 30 " + args + " --result " + result.string()));
+        ASSERT_EQ(out.exitCode, 0) << out.text;
+    };
+    one("--minutes 1 --seed 2 --variant x", dir / "a" / "1.json");
+    one("--minutes 1 --seed 1 --variant x", dir / "b" / "1.json");
+    one("--minutes 1 --seed 1 --variant w", dir / "b" / "2.json");
+    one("--minutes 2 --seed 3 --variant x", dir / "c" / "1.json");
+    auto merge = [&](const std::string& args) {
+        return RunShell(Sim("merge " + args + " --csv " + (dir / "m.csv").string() + " 2>&1"));
+    };
+    const auto a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string();
+
+    auto ok = merge(b + " " + a + " " + a);  // a folder given twice counts once
+    ASSERT_EQ(ok.exitCode, 0) << ok.text;
+    const std::string csv = Read(dir / "m.csv");
+    const auto w1 = csv.find("\nw,1,"), x1 = csv.find("\nx,1,"), x2 = csv.find("\nx,2,");
+    ASSERT_NE(x2, std::string::npos) << csv;
+    EXPECT_TRUE(w1 < x1 && x1 < x2) << csv;
+    EXPECT_EQ(Count(csv, "\n"), 4u) << csv;
+
+    fs::copy_file(dir / "b" / "1.json", dir / "a" / "copy.json");
+    auto twice = merge(a + " " + b);
+    EXPECT_EQ(twice.exitCode, 2) << twice.text;
+    EXPECT_NE(twice.text.find("x seed 1 is in the results twice"), std::string::npos) << twice.text;
+    fs::remove(dir / "a" / "copy.json");
+
+    auto mixed = merge(a + " " + c);
+    EXPECT_EQ(mixed.exitCode, 2) << mixed.text;
+    EXPECT_NE(mixed.text.find("x holds runs of 1 and 2 minutes"), std::string::npos) << mixed.text;
+    auto grouped = merge(a + " " + c + " --group-by length");
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.text;
+    EXPECT_NE(grouped.text.find("x (1 min): 1 runs"), std::string::npos) << grouped.text;
+    EXPECT_NE(grouped.text.find("x (2 min): 1 runs"), std::string::npos) << grouped.text;
+    fs::remove_all(dir);
+}
+
+// Three files against the first; a sweep of one field; a sensitivity move of two fields
+// that shares the baseline's runs and lists the move the game refuses.
+TEST(SimSweepTest, ComparesSweepsAndSensitivityNameWhatDiffersAndRankTheFields) {
+    const auto dir = FreshFolder("sweep");
+    WriteTwoTunings(dir);
+    std::ofstream(dir / "c.json") << R"({"rewardWindow": {"rewardPerLevel": 5000}})";
+    const auto compared = RunShell(
+        Sim("--compare " + (dir / "a.json").string() + " " + (dir / "b.json").string() + " " +
+            (dir / "c.json").string() + " --seeds 1..3 --jobs 3 --minutes 2 --fps 30 " +
+            "--milestone 'printers>=3' --report " + (dir / "r.html").string() + " 2>&1"));
+    ASSERT_EQ(compared.exitCode, 0) << compared.text;
+    // The cheaper printer is bought sooner, by about the same time for every seed.
+    EXPECT_NE(compared.text.find("b reaches 3 printers"), std::string::npos) << compared.text;
+    EXPECT_NE(compared.text.find("mean over 3 paired seeds"), std::string::npos) << compared.text;
+    const std::string html = Read(dir / "r.html");
+    EXPECT_NE(html.find("<td>c</td><td>rewardWindow.rewardPerLevel</td><td>2500</td><td>5000"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>b</td><td>upgrades.add_printer.startPrice</td><td>10</td><td>5"),
+              std::string::npos);
+    EXPECT_EQ(html.find(dir.string()), std::string::npos);  // no paths, what differs
+
+    const auto sensitivity = RunShell(
+        Sim("--sensitivity upgrades.add_printer.startPrice,maxDenomination --by 50% --seeds 1..2 "
+            "--jobs 3 --minutes 2 --fps 30 --milestone 'printers>=3' --report " +
+            (dir / "s.html").string() + " 2>&1"));
+    ASSERT_EQ(sensitivity.exitCode, 0) << sensitivity.text;
+    EXPECT_NE(sensitivity.text.find("The tuning number that matters most for the time to 3 "
+                                    "printers is upgrades.add_printer.startPrice"),
+              std::string::npos)
+        << sensitivity.text;
+    EXPECT_NE(sensitivity.text.find("shipped: 2 runs"), std::string::npos);
+    const std::string s = Read(dir / "s.html");
+    EXPECT_NE(s.find("class=\"tornado\""), std::string::npos);
+    // Sooner when cheaper; dearer, no run gets there in two minutes: a cliff, drawn as the
+    // whole baseline time later.
+    EXPECT_EQ(Count(s, "class=\"bar\""), 2u);
+    EXPECT_NE(sensitivity.text.find("50% up -100 points reaching it"), std::string::npos);
+    EXPECT_NE(sensitivity.text.find("Cliffs (a small move with a large effect): "
+                                    "upgrades.add_printer.startPrice."),
+              std::string::npos);
+    EXPECT_NE(s.find("not moved: maxDenomination +50%: field &quot;maxDenomination&quot; must be "
+                     "1 to 10"),
+              std::string::npos);
+    // Four runs: two seeds of the baseline and of each move; none of maxDenomination.
+    EXPECT_EQ(Count(Read(dir / "s-milestones.csv"), "\n"), 7u);
     fs::remove_all(dir);
 }

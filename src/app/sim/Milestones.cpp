@@ -1,5 +1,10 @@
 #include "app/sim/Milestones.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <regex>
+
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/buttons/UpgradeButton.h"
 #include "game/level/LevelManager.h"
@@ -10,61 +15,161 @@ namespace app {
 namespace {
 
 constexpr double LOOK_INTERVAL = 0.5;
-constexpr size_t FIRST_MERGE = 0;
-constexpr int PRINTER_MARKS[] = {5, 10, 25, 50};
-constexpr int LEVEL_MARKS[] = {5, 10, 20, 50};
-constexpr size_t FIRST_PRINTER_MARK = 1;
-constexpr size_t FIRST_LEVEL_MARK = 5;
-constexpr size_t FIRST_MAX = 9;
-constexpr size_t FIRST_BOOST = 10;
+constexpr int MOST = 1000000;
+
+using Kind = MilestoneInfo::Kind;
+
+MilestoneInfo Printers(int n) {
+    return {fmt::format("printers_{}", n), fmt::format("{} printers", n), Kind::Printers, n};
+}
+MilestoneInfo Level(int n) {
+    return {fmt::format("level_{}", n), fmt::format("level {}", n), Kind::Level, n};
+}
+MilestoneInfo MergeNote(int n) {
+    return {fmt::format("merge_note_{}", n), fmt::format("first merge to a ${} note", n),
+            Kind::MergeNote, n};
+}
+
+std::optional<int> Whole(const std::string& text) {
+    if (text.empty() || text.size() > 7 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int v = std::stoi(text);
+    if (v <= 0 || v > MOST)
+        return std::nullopt;
+    return v;
+}
 
 }  // namespace
 
 const std::vector<MilestoneInfo>& MilestoneList() {
     static const std::vector<MilestoneInfo> list = {
-        {"first_merge", "first merge"}, {"printers_5", "5 printers"},
-        {"printers_10", "10 printers"}, {"printers_25", "25 printers"},
-        {"printers_50", "50 printers"}, {"level_5", "level 5"},
-        {"level_10", "level 10"},       {"level_20", "level 20"},
-        {"level_50", "level 50"},       {"first_max", "first upgrade at its maximum"},
-        {"first_boost", "first boost"},
+        {"first_merge", "first merge", Kind::FirstMerge, 0},
+        Printers(5),
+        Printers(10),
+        Printers(25),
+        Printers(50),
+        Level(5),
+        Level(10),
+        Level(20),
+        Level(50),
+        {"first_max", "first upgrade at its maximum", Kind::FirstMax, 0},
+        {"first_boost", "first boost", Kind::FirstBoost, 0},
     };
     return list;
 }
 
-MilestoneTracker::MilestoneTracker() : reached(MilestoneList().size()) {}
+const char* DefaultHeadlineMilestone() {
+    return "printers_10";
+}
+
+std::optional<MilestoneInfo> ParseMilestone(const std::string& text) {
+    static const std::regex form(R"(^\s*(printers|level)\s*>=\s*(\d+)\s*$)");
+    static const std::regex merge(R"(^\s*merge\s+note\s*=\s*\$?(\d+)\s*$)");
+    std::smatch m;
+    if (std::regex_match(text, m, form)) {
+        const auto n = Whole(m[2]);
+        if (!n)
+            return std::nullopt;
+        return m[1] == "printers" ? Printers(*n) : Level(*n);
+    }
+    if (std::regex_match(text, m, merge))
+        if (const auto n = Whole(m[1]))
+            return MergeNote(*n);
+    return std::nullopt;
+}
+
+std::optional<MilestoneInfo> MilestoneFromId(const std::string& id) {
+    for (const auto& info : MilestoneList())
+        if (info.id == id)
+            return info;
+    const std::pair<const char*, MilestoneInfo (*)(int)> forms[] = {
+        {"printers_", Printers}, {"level_", Level}, {"merge_note_", MergeNote}};
+    for (const auto& [prefix, make] : forms) {
+        const std::string p = prefix;
+        if (id.rfind(p, 0) == 0)
+            if (const auto n = Whole(id.substr(p.size())))
+                return make(*n);
+    }
+    return std::nullopt;
+}
+
+std::vector<MilestoneInfo> WithExtraMilestones(const std::vector<MilestoneInfo>& extra) {
+    auto list = MilestoneList();
+    for (const auto& m : extra)
+        if (MilestoneIndex(list, m.id) == list.size())
+            list.push_back(m);
+    return list;
+}
+
+size_t MilestoneIndex(const std::vector<MilestoneInfo>& list, const std::string& id) {
+    return static_cast<size_t>(
+        std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.id == id; }) -
+        list.begin());
+}
+
+MilestoneTracker::MilestoneTracker(std::vector<MilestoneInfo> milestones)
+    : list(std::move(milestones)), reached(list.size()) {}
 
 void MilestoneTracker::Reach(size_t index, double when) {
     if (!reached[index])
         reached[index] = when;
 }
 
+void MilestoneTracker::AfterMerge(GameApp& app, double when) {
+    int top = 0;
+    if (auto* row = app.world().FindFirstObjectByType<game::PrintersManager>())
+        for (int i = 0; i < static_cast<int>(row->printers.size()); ++i)
+            if (row->IsActive(i))
+                top = std::max(top, row->GetVal(i));
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].kind == Kind::FirstMerge)
+            Reach(i, when);
+        else if (list[i].kind == Kind::MergeNote && top >= list[i].threshold)
+            Reach(i, when);
+    }
+}
+
 void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purchase>& purchases) {
     for (; purchasesSeen < purchases.size(); ++purchasesSeen)
         if (purchases[purchasesSeen].upgrade == "merge")
-            Reach(FIRST_MERGE, purchases[purchasesSeen].time);
+            AfterMerge(app, purchases[purchasesSeen].time);
     if (now < nextLook)
         return;
     nextLook = now + LOOK_INTERVAL;
     engine::World& world = app.world();
-    if (auto* row = world.FindFirstObjectByType<game::PrintersManager>())
-        for (size_t i = 0; i < std::size(PRINTER_MARKS); ++i)
-            if (row->printersCount >= PRINTER_MARKS[i])
-                Reach(FIRST_PRINTER_MARK + i, now);
-    if (auto* levels = world.FindFirstObjectByType<game::LevelManager>())
-        for (size_t i = 0; i < std::size(LEVEL_MARKS); ++i)
-            if (levels->CurrentLevel() >= LEVEL_MARKS[i])
-                Reach(FIRST_LEVEL_MARK + i, now);
-    if (!reached[FIRST_MAX])
-        for (auto* object : world.Objects())
-            if (auto* upgrade = object->GetComponent<game::UpgradeButton>();
-                upgrade && upgrade->isMax) {
-                Reach(FIRST_MAX, now);
+    auto* row = world.FindFirstObjectByType<game::PrintersManager>();
+    auto* levels = world.FindFirstObjectByType<game::LevelManager>();
+    auto* boost = world.FindFirstObjectByType<game::DoubleIncomeButton>();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (reached[i])
+            continue;
+        switch (list[i].kind) {
+            case Kind::Printers:
+                if (row && row->printersCount >= list[i].threshold)
+                    Reach(i, now);
                 break;
-            }
-    if (auto* boost = world.FindFirstObjectByType<game::DoubleIncomeButton>();
-        boost && boost->isDouble)
-        Reach(FIRST_BOOST, now);
+            case Kind::Level:
+                if (levels && levels->CurrentLevel() >= list[i].threshold)
+                    Reach(i, now);
+                break;
+            case Kind::FirstMax:
+                for (auto* object : world.Objects())
+                    if (auto* upgrade = object->GetComponent<game::UpgradeButton>();
+                        upgrade && upgrade->isMax) {
+                        Reach(i, now);
+                        break;
+                    }
+                break;
+            case Kind::FirstBoost:
+                if (boost && boost->isDouble)
+                    Reach(i, now);
+                break;
+            case Kind::FirstMerge:
+            case Kind::MergeNote:
+                break;
+        }
+    }
 }
 
 }  // namespace app

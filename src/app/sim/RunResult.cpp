@@ -19,9 +19,8 @@ json OptionalTime(const std::optional<double>& t) {
 json RunResult::ToJson() const {
     const SimSummary& s = summary;
     json milestones = json::object();
-    const auto& list = MilestoneList();
-    for (size_t i = 0; i < list.size() && i < s.milestones.size(); ++i)
-        milestones[list[i].id] = OptionalTime(s.milestones[i]);
+    for (size_t i = 0; i < milestoneIds.size() && i < s.milestones.size(); ++i)
+        milestones[milestoneIds[i]] = OptionalTime(s.milestones[i]);
     json rows = json::array();
     for (const auto& r : timeline)
         rows.push_back({r.minute, r.money, r.earnedPerMinute, r.earnedTotal, r.incomeFactor,
@@ -29,30 +28,43 @@ json RunResult::ToJson() const {
     json bought = json::array();
     for (const auto& p : purchases)
         bought.push_back({p.time, p.upgrade, p.price, p.balanceBefore});
-    return {{"format", "mintpress-sim-run-1"},
-            {"variant", variant},
-            {"economyFile", economyFile},
-            {"seed", seed},
-            {"bot", bot},
-            {"minutes", minutes},
-            {"summary",
-             {{"simulatedSeconds", s.simulatedSeconds},
-              {"wallSeconds", s.wallSeconds},
-              {"money", s.money},
-              {"printers", s.printers},
-              {"incomeFactor", s.incomeFactor},
-              {"level", s.level},
-              {"rewardedAds", s.rewardedAds},
-              {"interstitialAds", s.interstitialAds},
-              {"revenue", s.revenue},
-              {"purchases", s.purchases},
-              {"taps", s.taps},
-              {"errorLines", s.errorLines},
-              {"earnedTotal", s.earnedTotal},
-              {"sessions", s.sessions}}},
-            {"milestones", milestones},
-            {"timeline", rows},
-            {"purchases", bought}};
+    json out = {{"format", "mintpress-sim-run-1"},
+                {"variant", variant},
+                {"economyFile", economyFile},
+                {"seed", seed},
+                {"bot", bot},
+                {"minutes", minutes},
+                {"summary",
+                 {{"simulatedSeconds", s.simulatedSeconds},
+                  {"wallSeconds", s.wallSeconds},
+                  {"money", s.money},
+                  {"printers", s.printers},
+                  {"incomeFactor", s.incomeFactor},
+                  {"level", s.level},
+                  {"rewardedAds", s.rewardedAds},
+                  {"interstitialAds", s.interstitialAds},
+                  {"revenue", s.revenue},
+                  {"purchases", s.purchases},
+                  {"taps", s.taps},
+                  {"errorLines", s.errorLines},
+                  {"earnedTotal", s.earnedTotal},
+                  {"sessions", s.sessions}}},
+                {"milestones", milestones},
+                {"milestoneOrder", milestoneIds},
+                {"timeline", rows},
+                {"purchases", bought}};
+    if (!tuning.is_null())
+        out["tuning"] = tuning;
+    if (!s.segment.empty())
+        out["player"] = {{"segment", s.segment},
+                         {"share", s.segmentShare},
+                         {"calendarSeconds", s.calendarSeconds},
+                         {"churned", s.churned},
+                         {"boostsTaken", s.boostsTaken},
+                         {"lumpSums", s.lumpSums},
+                         {"bannerSeconds", s.bannerSeconds},
+                         {"dailyRevenue", s.dailyRevenue}};
+    return out;
 }
 
 RunResult RunResult::FromJson(const json& j, const std::string& source) {
@@ -82,11 +94,31 @@ RunResult RunResult::FromJson(const json& j, const std::string& source) {
         o.earnedTotal = s.at("earnedTotal").get<double>();
         o.sessions = s.at("sessions").get<int>();
         const json& m = j.at("milestones");
-        for (const auto& info : MilestoneList()) {
-            const auto it = m.find(info.id);
+        if (const auto order = j.find("milestoneOrder"); order != j.end()) {
+            r.milestoneIds = order->get<std::vector<std::string>>();
+        } else {
+            for (const auto& info : MilestoneList())
+                r.milestoneIds.push_back(info.id);
+        }
+        for (const auto& id : r.milestoneIds) {
+            if (!MilestoneFromId(id))
+                throw std::runtime_error("unknown milestone " + id);
+            const auto it = m.find(id);
             o.milestones.push_back(it == m.end() || it->is_null()
                                        ? std::nullopt
                                        : std::optional<double>(it->get<double>()));
+        }
+        if (const auto t = j.find("tuning"); t != j.end())
+            r.tuning = *t;
+        if (const auto p = j.find("player"); p != j.end()) {
+            o.segment = p->at("segment").get<std::string>();
+            o.segmentShare = p->value("share", 0.0);
+            o.calendarSeconds = p->at("calendarSeconds").get<double>();
+            o.churned = p->at("churned").get<bool>();
+            o.boostsTaken = p->at("boostsTaken").get<int>();
+            o.lumpSums = p->at("lumpSums").get<int>();
+            o.bannerSeconds = p->at("bannerSeconds").get<double>();
+            o.dailyRevenue = p->at("dailyRevenue").get<std::vector<double>>();
         }
         for (const auto& row : j.at("timeline")) {
             TimelineRow t;
@@ -136,6 +168,7 @@ RunResult RunResult::Read(const std::filesystem::path& file) {
 
 std::vector<RunResult> ReadRunResults(const std::vector<std::filesystem::path>& folders) {
     std::vector<RunResult> results;
+    std::vector<std::filesystem::path> seen;
     for (const auto& folder : folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec))
@@ -145,8 +178,13 @@ std::vector<RunResult> ReadRunResults(const std::vector<std::filesystem::path>& 
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
-        for (const auto& f : files)
+        for (const auto& f : files) {
+            const auto canonical = std::filesystem::weakly_canonical(f, ec);
+            if (std::find(seen.begin(), seen.end(), canonical) != seen.end())
+                continue;
+            seen.push_back(canonical);
             results.push_back(RunResult::Read(f));
+        }
     }
     return results;
 }

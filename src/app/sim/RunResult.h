@@ -17,8 +17,10 @@ struct RunResult {
     std::string variant;  // the tuning's name in reports: its economy file's name
     std::string economyFile;
     unsigned seed = 1;
-    std::string bot;
+    std::string bot;  // a named bot, or "players" for a players file's segment
     double minutes = 0;
+    std::vector<std::string> milestoneIds;  // what summary.milestones holds, in order
+    nlohmann::json tuning;                  // EffectiveTuning() of the economy file
     SimSummary summary;
     Timeline timeline;
     std::vector<Purchase> purchases;
@@ -31,7 +33,8 @@ struct RunResult {
     static RunResult Read(const std::filesystem::path& file);
 };
 
-// Every result file (*.json) directly in the folders, in name order.
+// Every result file (*.json) directly in the folders, in name order. A result file is named
+// once however often its folder is given.
 std::vector<RunResult> ReadRunResults(const std::vector<std::filesystem::path>& folders);
 
 }  // namespace app

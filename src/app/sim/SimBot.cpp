@@ -7,6 +7,7 @@
 #include "engine/UI.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/UpgradeButton.h"
+#include "sdk/attribution/LtvCollector.h"
 
 namespace app {
 
@@ -18,6 +19,9 @@ constexpr double DECISION_INTERVAL = 0.5;
 // stray from their set length.
 constexpr double OFFER_TAKE_CHANCE = 0.5;
 constexpr double SESSION_SPREAD = 0.25;
+// A player who turned the boost down thinks again after this much play.
+constexpr double BOOST_RETHINK = 60;
+constexpr double LEAST_REACTION = 0.05;
 
 bool Shown(engine::World& world, const char* name, bool mustBeInteractable) {
     for (auto* object : world.Objects()) {
@@ -63,6 +67,15 @@ const char* BotKindName(BotKind kind) {
 SimBot::SimBot(BotKind kind, unsigned seed, float tapsPerSecond)
     : botKind(kind), random(seed), tapInterval(tapsPerSecond > 0 ? 1.0f / tapsPerSecond : 1.0f) {}
 
+SimBot::SimBot(const Segment& from, unsigned seed)
+    : botKind(BotKind::Greedy),
+      random(PlayerRandom(seed, from.name)),
+      tapInterval(0),
+      segment(from) {
+    const double taps = from.tapsPerSecond.Draw(random);
+    tapInterval = taps > 0 ? static_cast<float>(1 / taps) : 0;
+}
+
 double SimBot::TakeSpent() {
     const double out = spent;
     spent = 0;
@@ -74,6 +87,9 @@ void SimBot::NewSession() {
     nextTap = 0;
     tapHeld = false;
     takesOffer.reset();
+    pending = Placement::None;
+    bannerSince.reset();
+    boostDeclinedUntil = -1;
 }
 
 double SimBot::DrawSessionLength(double meanSeconds) {
@@ -82,6 +98,10 @@ double SimBot::DrawSessionLength(double meanSeconds) {
 }
 
 void SimBot::Act(GameApp& app, double playedBefore) {
+    if (segment) {
+        ActAsPlayer(app, playedBefore);
+        return;
+    }
     if (botKind == BotKind::Idle)
         return;
     engine::World& world = app.world();
@@ -99,6 +119,66 @@ void SimBot::Act(GameApp& app, double playedBefore) {
     }
     TakeRewards(app);
     Buy(app, playedBefore);
+}
+
+void SimBot::ActAsPlayer(GameApp& app, double playedBefore) {
+    engine::World& world = app.world();
+    const double now = world.time().realtimeSinceStartup;
+    if (tapInterval > 0)
+        Tap(app);
+    if (now < nextDecision)
+        return;
+    nextDecision = now + std::max(LEAST_REACTION, segment->reactionSeconds.Draw(random));
+    CountAds(app, now);
+    if (Shown(world, "consent_accept", true)) {
+        PressButton("consent_accept", app);
+        return;
+    }
+    if (Shown(world, "reward_claim", true)) {
+        if (!takesOffer)
+            takesOffer = std::bernoulli_distribution(segment->lumpSumChance)(random);
+        if (*takesOffer)
+            pending = Placement::LumpSum;
+        PressButton(*takesOffer ? "reward_claim" : "reward_close", app);
+        return;
+    }
+    takesOffer.reset();
+    if (now >= boostDeclinedUntil && Shown(world, "double_income", true)) {
+        if (std::bernoulli_distribution(segment->boostChance)(random)) {
+            pending = Placement::Boost;
+            PressButton("double_income", app);
+        } else {
+            boostDeclinedUntil = now + BOOST_RETHINK;
+        }
+    }
+    if (segment->buys)
+        Buy(app, playedBefore);
+}
+
+// The game counts rewarded ads without saying where they were shown; the player knows
+// which button it pressed for the one that came.
+void SimBot::CountAds(GameApp& app, double now) {
+    if (auto* ltv = Brevalt::SDK::LtvCollector::Instance) {
+        // The count runs on across restarts; a restarted game reads 0 until it has loaded it.
+        const int rewarded = ltv->GetTotalRewardedAdsViewed();
+        if (rewarded > rewardedSeen) {
+            if (rewardedSeen >= 0)
+                (pending == Placement::LumpSum ? lumpSums : boosts) += rewarded - rewardedSeen;
+            pending = Placement::None;
+            rewardedSeen = rewarded;
+        }
+    }
+    bool banner = false;
+    for (auto* object : app.world().Objects())
+        if (object->name() == "BannerText" && object->activeInHierarchy()) {
+            banner = true;
+            break;
+        }
+    if (bannerSince)
+        bannerTime += now - *bannerSince;
+    bannerSince.reset();
+    if (banner)
+        bannerSince = now;
 }
 
 void SimBot::TakeRewards(GameApp& app) {

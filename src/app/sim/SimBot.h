@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/sim/PlayerModel.h"
 
 namespace app {
 
@@ -30,10 +31,12 @@ struct Purchase {
 // sessions of a set length (the simulator quits and restarts the game between them) and
 // takes each reward-window offer only by chance, closing the window otherwise. The seed
 // varies the reaction delay before each decision, and for the session player whether it
-// takes an offer and how long each session lasts.
+// takes an offer and how long each session lasts. A bot made from a players file's segment
+// draws all of that, and its tapping, from the segment.
 class SimBot {
   public:
     SimBot(BotKind kind, unsigned seed, float tapsPerSecond = 4.0f);
+    SimBot(const Segment& segment, unsigned seed);
 
     // Called once a frame; acts at most once per decision interval. `playedBefore` is the
     // play time of earlier sessions, so purchase times run on across restarts.
@@ -42,6 +45,9 @@ class SimBot {
     void NewSession();
     // Seconds the next session lasts, drawn around `meanSeconds`.
     double DrawSessionLength(double meanSeconds);
+    // A draw from the player's own random stream.
+    double Draw(const Spread& spread) { return spread.Draw(random); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(random); }
 
     BotKind kind() const { return botKind; }
     int purchases() const { return purchaseCount; }
@@ -49,8 +55,17 @@ class SimBot {
     const std::vector<Purchase>& purchaseLog() const { return log; }
     // Money the bot's purchases took from the bank since the last call.
     double TakeSpent();
+    // A segment's player: rewarded ads by what it pressed for them, and seconds of play
+    // with the banner on screen (looked at before each decision).
+    int boostsTaken() const { return boosts; }
+    int lumpSumsTaken() const { return lumpSums; }
+    double bannerSeconds() const { return bannerTime; }
 
   private:
+    enum class Placement { None, Boost, LumpSum };
+
+    void ActAsPlayer(GameApp& app, double playedBefore);
+    void CountAds(GameApp& app, double now);
     void Buy(GameApp& app, double playedBefore);
     void TakeRewards(GameApp& app);
     void Tap(GameApp& app);
@@ -67,6 +82,15 @@ class SimBot {
     int tapCount = 0;
     double spent = 0;
     std::vector<Purchase> log;
+
+    std::optional<Segment> segment;
+    Placement pending = Placement::None;
+    int rewardedSeen = -1;  // the game's count at the last look; -1: not looked yet
+    int boosts = 0;
+    int lumpSums = 0;
+    double bannerTime = 0;
+    std::optional<double> bannerSince;
+    double boostDeclinedUntil = -1;
 };
 
 }  // namespace app

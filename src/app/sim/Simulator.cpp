@@ -90,7 +90,9 @@ Simulator::Simulator(SimOptions opts) : options(std::move(opts)) {
         // save still runs in full), and the folder only takes the services' outbox.
         tempData = MakeTempFolder();
         options.app.dataDir = tempData;
-        if (options.bot != BotKind::Session)
+        const bool inSessions =
+            options.bot == BotKind::Session || (options.player && options.player->sessionMinutes);
+        if (!inSessions)
             options.platform = WithPrefsInMemory(std::move(options.platform));
     }
 }
@@ -151,15 +153,26 @@ SimSummary Simulator::Summarise(GameApp& app) const {
 SimSummary Simulator::Run(std::ostream* progress) {
     QuietLog quiet;
     auto app = std::make_unique<GameApp>(options.app, options.platform);
-    SimBot bot(options.bot, options.seed);
-    MilestoneTracker milestones;
+    SimBot bot =
+        options.player ? SimBot(*options.player, options.seed) : SimBot(options.bot, options.seed);
+    MilestoneTracker milestones(options.milestones);
     FillWeather fill(options.fillRate, options.seed);
     const double dt = 1.0 / options.fps;
     const double total = options.minutes * 60.0;
-    const bool sessions = options.bot == BotKind::Session;
+    const Segment* player = options.player ? &*options.player : nullptr;
+    const bool sessions =
+        options.bot == BotKind::Session || (player && player->sessionMinutes.has_value());
+    const double calendarEnd = player ? options.days * 86400 : INFINITY;
     const auto started = std::chrono::steady_clock::now();
     auto wall = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    auto drawSession = [&] {
+        if (!sessions)
+            return 0.0;
+        if (player)
+            return std::max(30.0, bot.Draw(*player->sessionMinutes) * 60);
+        return bot.DrawSessionLength(options.sessionMinutes * 60);
     };
 
     if (options.prepare)
@@ -167,15 +180,39 @@ SimSummary Simulator::Run(std::ostream* progress) {
     app->Start();
     rows.clear();
     double nextSample = 60, lastMoney = 0, nextProgress = 2, earnedTotal = 0;
-    // Play time of the sessions before the current one.
-    double playedBefore = 0;
-    double sessionLength = sessions ? bot.DrawSessionLength(options.sessionMinutes * 60) : 0;
+    // Play time of the sessions before the current one, and the calendar time at which the
+    // current one began.
+    double playedBefore = 0, calendarBefore = 0;
+    double sessionLength = drawSession();
     int sessionCount = 1;
     SimSummary lastSession;
     std::string stoppedEarly;
-    bool drewProgress = false;
+    bool drewProgress = false, churned = false;
+    std::vector<double> daily;
+    double revenueBefore = 0;
+    auto closeSession = [&] {
+        auto* ltv = Brevalt::SDK::LtvCollector::Instance;
+        const double revenue = ltv ? ltv->GetTotalRevenue() : revenueBefore;
+        const size_t day = static_cast<size_t>(calendarBefore / 86400);
+        if (daily.size() <= day)
+            daily.resize(day + 1, 0.0);
+        daily[day] += revenue - revenueBefore;
+        revenueBefore = revenue;
+    };
+    // Minutes of play since the player last bought something or reached a milestone.
+    auto idleMinutes = [&](double now) {
+        double last = 0;
+        if (!bot.purchaseLog().empty())
+            last = bot.purchaseLog().back().time;
+        for (const auto& t : milestones.times())
+            if (t)
+                last = std::max(last, *t);
+        return (now - last) / 60;
+    };
     for (long long frame = 0;
-         playedBefore + app->world().time().realtimeSinceStartup + 1e-9 < total; ++frame) {
+         playedBefore + app->world().time().realtimeSinceStartup + 1e-9 < total &&
+         calendarBefore + app->world().time().realtimeSinceStartup < calendarEnd;
+         ++frame) {
         if (app->world().quitRequested())
             break;
         fill.Apply(*app, playedBefore + app->world().time().realtimeSinceStartup);
@@ -197,6 +234,21 @@ SimSummary Simulator::Run(std::ostream* progress) {
         }
         if (sessions && app->world().time().realtimeSinceStartup + 1e-9 >= sessionLength &&
             now + 1e-9 < total) {
+            const double played = app->world().time().realtimeSinceStartup;
+            if (player) {
+                closeSession();
+                if (bot.Chance(player->churn.Chance(idleMinutes(now)))) {
+                    churned = true;
+                    calendarBefore += played;
+                    playedBefore = now;
+                    break;
+                }
+                calendarBefore += played + bot.Draw(player->awayMinutes) * 60;
+                if (calendarBefore >= calendarEnd) {
+                    playedBefore = now;
+                    break;
+                }
+            }
             // The player puts the phone away; the next session opens the game afresh.
             playedBefore = now;
             lastSession = Summarise(*app);
@@ -214,7 +266,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             app->Start();
             bot.NewSession();
             fill.NewSession();
-            sessionLength = bot.DrawSessionLength(options.sessionMinutes * 60);
+            sessionLength = drawSession();
             ++sessionCount;
         }
         if (progress && (frame & 1023) == 0 && wall() >= nextProgress) {
@@ -227,8 +279,12 @@ SimSummary Simulator::Run(std::ostream* progress) {
         DrawProgress(*progress, 1.0, wall());
         *progress << "\n";
     }
+    const bool endedInSession = !churned && calendarBefore < calendarEnd;
     SimSummary summary = app ? Summarise(*app) : lastSession;
-    summary.simulatedSeconds = (app ? summary.simulatedSeconds : 0) + playedBefore;
+    if (app && endedInSession)
+        summary.simulatedSeconds += playedBefore;
+    else
+        summary.simulatedSeconds = playedBefore;
     summary.stoppedEarly = stoppedEarly;
     summary.wallSeconds = wall();
     summary.purchases = bot.purchases();
@@ -238,6 +294,20 @@ SimSummary Simulator::Run(std::ostream* progress) {
     summary.milestones = milestones.times();
     // Coins of the last part minute count too.
     summary.earnedTotal = earnedTotal + (summary.money - lastMoney) + bot.TakeSpent();
+    if (player) {
+        if (endedInSession) {
+            closeSession();
+            calendarBefore += app->world().time().realtimeSinceStartup;
+        }
+        summary.segment = player->name;
+        summary.segmentShare = player->share;
+        summary.calendarSeconds = calendarBefore;
+        summary.churned = churned;
+        summary.boostsTaken = bot.boostsTaken();
+        summary.lumpSums = bot.lumpSumsTaken();
+        summary.bannerSeconds = bot.bannerSeconds();
+        summary.dailyRevenue = daily;
+    }
     purchaseLog = bot.purchaseLog();
     if (app)
         app->Shutdown();
@@ -259,9 +329,11 @@ std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
         denominations += (denominations.empty() ? "" : " ") + std::to_string(d);
     std::string out;
     out += fmt::format(
-        "simulated {:.0f} min with the {} bot (seed {}) in {:.1f} s ({:.0f} simulated s per s)\n",
-        s.simulatedSeconds / 60, BotKindName(o.bot), o.seed, s.wallSeconds,
-        s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0);
+        "simulated {:.0f} min with {} (seed {}) in {:.1f} s ({:.0f} simulated s per s)\n",
+        s.simulatedSeconds / 60,
+        s.segment.empty() ? fmt::format("the {} bot", BotKindName(o.bot))
+                          : fmt::format("a player of the {} segment", s.segment),
+        o.seed, s.wallSeconds, s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0);
     out += fmt::format("money          {} ({:.2f})\n", s.moneyText, s.money);
     out += fmt::format("printers       {}\n", s.printers);
     out += fmt::format("denominations  {}\n", denominations.empty() ? "-" : denominations);
@@ -282,8 +354,15 @@ std::string FormatSummary(const SimSummary& s, const SimOptions& o) {
         out += fmt::format("sessions       {} of about {:g} min\n", s.sessions, o.sessionMinutes);
     if (!s.stoppedEarly.empty())
         out += fmt::format("stopped early  after {} sessions: {}\n", s.sessions, s.stoppedEarly);
+    if (!s.segment.empty()) {
+        out += fmt::format("player         segment {}, {} sessions over {:.1f} days{}\n", s.segment,
+                           s.sessions, s.calendarSeconds / 86400, s.churned ? ", then left" : "");
+        out += fmt::format(
+            "ads by place   {} boosts, {} lump sums, {} interstitials, {} of banner\n",
+            s.boostsTaken, s.lumpSums, s.interstitialAds, FormatPlayTime(s.bannerSeconds));
+    }
     out += "milestones     (minutes:seconds of play)\n";
-    const auto& list = MilestoneList();
+    const auto& list = o.milestones;
     for (size_t i = 0; i < list.size(); ++i)
         out += fmt::format("  {:<30} {}\n", list[i].label,
                            i < s.milestones.size() ? FormatPlayTime(s.milestones[i]) : "-");

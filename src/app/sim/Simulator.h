@@ -24,6 +24,13 @@ struct SimOptions {
     // The chance that the ad network fills, drawn by the seed for every half minute of
     // play; 1 leaves filling to the device profile.
     double fillRate = 1;
+    // A player of a players file's segment instead of `bot`: it plays in sessions with time
+    // away between them and may leave for good; the run also ends after `days` of calendar
+    // time.
+    std::optional<Segment> player;
+    double days = 7;
+    // The milestones the run watches, in the order the summary lists them.
+    std::vector<MilestoneInfo> milestones = MilestoneList();
     AppOptions app;  // an empty data folder: a fresh temporary one, saves kept in memory
     Platform platform;
     // Runs once the save store is open and before the first scene, e.g. to seed a save.
@@ -54,7 +61,18 @@ struct SimSummary {
     // Why the run ended before its time (the next session could not start), else empty;
     // the summary is then of the sessions done.
     std::string stoppedEarly;
-    MilestoneTimes milestones;
+    MilestoneTimes milestones;  // by SimOptions::milestones
+    // A segment's player: calendar time from the first start to the end of the last
+    // session, whether it left for good, its rewarded ads by placement, banner time and the
+    // revenue of each calendar day (by the day its sessions began).
+    std::string segment;
+    double segmentShare = 0;
+    double calendarSeconds = 0;
+    bool churned = false;
+    int boostsTaken = 0;
+    int lumpSums = 0;
+    double bannerSeconds = 0;
+    std::vector<double> dailyRevenue;
 
     double EarnedPerMinute() const;
     double RewardedPerHour() const;

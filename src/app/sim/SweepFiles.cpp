@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -21,6 +23,12 @@ std::string PurchaseRow(const Purchase& p) {
                        p.balanceBefore);
 }
 
+// A player's runs are named by their segment too.
+std::string RunLabel(const RunResult& run) {
+    return Field(run.summary.segment.empty() ? run.variant
+                                             : run.variant + "/" + run.summary.segment);
+}
+
 }  // namespace
 
 std::string PurchasesCsv(const std::vector<Purchase>& purchases) {
@@ -37,7 +45,7 @@ std::string RunsTimelineCsv(const std::vector<RunResult>& runs) {
     for (const auto& run : runs)
         for (const auto& r : run.timeline)
             out += fmt::format("{},{},{:g},{:.2f},{:.2f},{:.2f},{:.2f},{},{},{},{},{:.6f}\n",
-                               Field(run.variant), run.seed, r.minute, r.money, r.earnedPerMinute,
+                               RunLabel(run), run.seed, r.minute, r.money, r.earnedPerMinute,
                                r.earnedTotal, r.incomeFactor, r.printers, r.level, r.rewardedAds,
                                r.interstitialAds, r.revenue);
     return out;
@@ -47,23 +55,46 @@ std::string RunsPurchasesCsv(const std::vector<RunResult>& runs) {
     std::string out = "variant,seed,time_s,upgrade,price,balance_before\n";
     for (const auto& run : runs)
         for (const auto& p : run.purchases)
-            out += Field(run.variant) + "," + std::to_string(run.seed) + "," + PurchaseRow(p);
+            out += RunLabel(run) + "," + std::to_string(run.seed) + "," + PurchaseRow(p);
     return out;
 }
 
 std::string RunsMilestonesCsv(const std::vector<RunResult>& runs) {
-    std::string out = "variant,seed";
-    for (const auto& m : MilestoneList())
-        out += std::string(",") + m.id + "_s";
-    out += ",earned_total,earned_per_minute,rewarded_per_hour,interstitial_per_hour,revenue\n";
+    std::vector<MilestoneInfo> extra;
+    bool players = false;
     for (const auto& run : runs) {
-        out += Field(run.variant) + "," + std::to_string(run.seed);
-        for (const auto& t : run.summary.milestones)
-            out += t ? fmt::format(",{:.1f}", *t) : std::string(",");
+        for (const auto& id : run.milestoneIds)
+            if (const auto m = MilestoneFromId(id))
+                extra.push_back(*m);
+        players = players || !run.summary.segment.empty();
+    }
+    const auto list = WithExtraMilestones(extra);
+    std::string out = players ? "variant,segment,seed" : "variant,seed";
+    for (const auto& m : list)
+        out += "," + m.id + "_s";
+    out += ",earned_total,earned_per_minute,rewarded_per_hour,interstitial_per_hour,revenue";
+    if (players)
+        out += ",sessions,calendar_days,churned,boosts,lump_sums,interstitials,banner_s";
+    out += "\n";
+    for (const auto& run : runs) {
         const SimSummary& s = run.summary;
+        out += Field(run.variant) + (players ? "," + Field(s.segment) : std::string()) + "," +
+               std::to_string(run.seed);
+        for (const auto& m : list) {
+            const size_t at = static_cast<size_t>(
+                std::find(run.milestoneIds.begin(), run.milestoneIds.end(), m.id) -
+                run.milestoneIds.begin());
+            const auto t = at < s.milestones.size() ? s.milestones[at] : std::nullopt;
+            out += t ? fmt::format(",{:.1f}", *t) : std::string(",");
+        }
         out +=
-            fmt::format(",{:.2f},{:.2f},{:.2f},{:.2f},{:.6f}\n", s.earnedTotal, s.EarnedPerMinute(),
+            fmt::format(",{:.2f},{:.2f},{:.2f},{:.2f},{:.6f}", s.earnedTotal, s.EarnedPerMinute(),
                         s.RewardedPerHour(), s.InterstitialPerHour(), s.revenue);
+        if (players)
+            out += fmt::format(",{},{:.3f},{},{},{},{},{:.0f}", s.sessions,
+                               s.calendarSeconds / 86400, s.churned ? 1 : 0, s.boostsTaken,
+                               s.lumpSums, s.interstitialAds, s.bannerSeconds);
+        out += "\n";
     }
     return out;
 }
