@@ -559,7 +559,7 @@ std::string DifferencesTable(const std::vector<VariantStats>& variants, const Re
             out += "<tr><td>" + Escape(v.Label()) + "</td><td>" + Escape(what) + "</td><td>" +
                    IntervalText(i, time, true) + "</td><td>" + std::to_string(i.count) +
                    "</td><td>" +
-                   (!i.valid        ? "no runs to compare"
+                   (!i.valid        ? "too few runs to compare"
                     : i.HoldsZero() ? "not distinguishable from zero"
                                     : "") +
                    "</td></tr>\n";
