@@ -167,7 +167,7 @@ std::string IntervalText(const Interval& i, bool time, bool html) {
     auto one = [&](double v) {
         return time ? (html ? Signed(v) : SignedText(v)) : fmt::format("{:+.4f}", v);
     };
-    return one(i.estimate) + " (" + one(i.low) + (html ? " to " : " to ") + one(i.high) + ")";
+    return one(i.estimate) + " (" + one(i.low) + " to " + one(i.high) + ")";
 }
 
 std::string MilestoneLabel(const VariantStats& v, const std::string& id) {
@@ -559,7 +559,7 @@ std::string DifferencesTable(const std::vector<VariantStats>& variants, const Re
             out += "<tr><td>" + Escape(v.Label()) + "</td><td>" + Escape(what) + "</td><td>" +
                    IntervalText(i, time, true) + "</td><td>" + std::to_string(i.count) +
                    "</td><td>" +
-                   (!i.valid        ? "no runs to compare"
+                   (!i.valid        ? "too few runs to compare"
                     : i.HoldsZero() ? "not distinguishable from zero"
                                     : "") +
                    "</td></tr>\n";
@@ -586,7 +586,10 @@ std::string ChangesList(const std::vector<VariantStats>& variants, const ReportH
         for (const auto& v : variants) {
             if (v.variant != name)
                 continue;
-            const auto changes = TuningChanges(base->tuning, v.tuning);
+            auto parsed = [](const std::string& text) {
+                return text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text);
+            };
+            const auto changes = TuningChanges(parsed(base->tuning), parsed(v.tuning));
             if (changes.empty())
                 out += "<tr><td>" + Escape(name) +
                        "</td><td colspan=\"3\">the same tuning</td></tr>\n";

@@ -122,12 +122,10 @@ void MilestoneTracker::AfterMerge(GameApp& app, double when) {
         for (int i = 0; i < static_cast<int>(row->printers.size()); ++i)
             if (row->IsActive(i))
                 top = std::max(top, row->GetVal(i));
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].kind == Kind::FirstMerge)
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].kind == Kind::FirstMerge ||
+            (list[i].kind == Kind::MergeNote && top >= list[i].threshold))
             Reach(i, when);
-        else if (list[i].kind == Kind::MergeNote && top >= list[i].threshold)
-            Reach(i, when);
-    }
 }
 
 void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purchase>& purchases) {

@@ -53,8 +53,8 @@ json RunResult::ToJson() const {
                 {"milestoneOrder", milestoneIds},
                 {"timeline", rows},
                 {"purchases", bought}};
-    if (!tuning.is_null())
-        out["tuning"] = tuning;
+    if (!tuning.empty())
+        out["tuning"] = json::parse(tuning);
     if (!s.segment.empty())
         out["player"] = {{"segment", s.segment},
                          {"share", s.segmentShare},
@@ -109,7 +109,7 @@ RunResult RunResult::FromJson(const json& j, const std::string& source) {
                                        : std::optional<double>(it->get<double>()));
         }
         if (const auto t = j.find("tuning"); t != j.end())
-            r.tuning = *t;
+            r.tuning = t->dump();
         if (const auto p = j.find("player"); p != j.end()) {
             o.segment = p->at("segment").get<std::string>();
             o.segmentShare = p->value("share", 0.0);

@@ -20,7 +20,7 @@ struct RunResult {
     std::string bot;  // a named bot, or "players" for a players file's segment
     double minutes = 0;
     std::vector<std::string> milestoneIds;  // what summary.milestones holds, in order
-    nlohmann::json tuning;                  // EffectiveTuning() of the economy file
+    std::string tuning;  // EffectiveTuning() of the economy file, as JSON text; may be empty
     SimSummary summary;
     Timeline timeline;
     std::vector<Purchase> purchases;

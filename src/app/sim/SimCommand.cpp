@@ -657,9 +657,9 @@ int RunOne(const SimCommandOptions& o, AppOptions appOptions, Platform platform)
     options.sessionMinutes = o.sessionMinutes;
     options.fillRate = o.fillRate;
     const std::string economyFile = appOptions.economyFile.string();
-    nlohmann::json tuning;
+    std::string tuning;
     if (!o.result.empty())
-        tuning = EffectiveTuning(appOptions.economyFile);
+        tuning = EffectiveTuning(appOptions.economyFile).dump();
     options.app = std::move(appOptions);
     options.platform = std::move(platform);
     Simulator simulator(options);
@@ -851,7 +851,7 @@ int RunSweep(const SimCommandOptions& o, const AppOptions& app) {
                 if (results[r].variant == plan.variants[playedBy[v]].name) {
                     RunResult copy = results[r];
                     copy.variant = plan.variants[v].name;
-                    copy.tuning = plan.variants[v].tuning;
+                    copy.tuning = plan.variants[v].tuning.dump();
                     results.push_back(std::move(copy));
                 }
     if (scratch)

@@ -70,7 +70,7 @@ struct VariantStats {
     std::string variant;
     std::string segment;  // empty for a named bot's runs
     std::string economyFile;
-    nlohmann::json tuning;
+    std::string tuning;  // as RunResult::tuning
     std::vector<unsigned> seeds;
     std::vector<MilestoneInfo> milestoneList;
     std::vector<Percentiles> milestones;   // by milestoneList
