@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/buttons/UpgradeButton.h"
@@ -63,19 +64,75 @@ const char* DefaultHeadlineMilestone() {
     return "printers_10";
 }
 
+namespace {
+
+// Reads a milestone's text left to right: words, operators and a number, blanks between.
+class MilestoneText {
+  public:
+    explicit MilestoneText(const std::string& text) : text(text) {}
+
+    bool Word(std::string_view word) {
+        SkipBlanks();
+        if (text.compare(at, word.size(), word) != 0)
+            return false;
+        const size_t end = at + word.size();
+        if (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+            return false;
+        at = end;
+        return true;
+    }
+    bool Symbol(std::string_view symbol) {
+        SkipBlanks();
+        if (text.compare(at, symbol.size(), symbol) != 0)
+            return false;
+        at += symbol.size();
+        return true;
+    }
+    std::string Digits() {
+        SkipBlanks();
+        const size_t start = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+            ++at;
+        return text.substr(start, at - start);
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return at == text.size();
+    }
+
+  private:
+    void SkipBlanks() {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+    }
+
+    const std::string& text;
+    size_t at = 0;
+};
+
+}  // namespace
+
+// "printers>=N", "level>=N" or "merge note=$N" (the dollar sign may be left out).
 std::optional<MilestoneInfo> ParseMilestone(const std::string& text) {
-    static const std::regex form(R"(^\s*(printers|level)\s*>=\s*(\d+)\s*$)");
-    static const std::regex merge(R"(^\s*merge\s+note\s*=\s*\$?(\d+)\s*$)");
-    std::smatch m;
-    if (std::regex_match(text, m, form)) {
-        const auto n = Whole(m[2]);
+    MilestoneText read(text);
+    const bool printers = read.Word("printers");
+    if (printers || read.Word("level")) {
+        if (!read.Symbol(">="))
+            return std::nullopt;
+        const std::string digits = read.Digits();
+        const auto n = digits.empty() || !read.AtEnd() ? std::nullopt : Whole(digits);
         if (!n)
             return std::nullopt;
-        return m[1] == "printers" ? Printers(*n) : Level(*n);
+        return printers ? Printers(*n) : Level(*n);
     }
-    if (std::regex_match(text, m, merge))
-        if (const auto n = Whole(m[1]))
-            return MergeNote(*n);
+    if (!read.Word("merge") || !read.Word("note") || !read.Symbol("="))
+        return std::nullopt;
+    read.Symbol("$");
+    const std::string digits = read.Digits();
+    if (digits.empty() || !read.AtEnd())
+        return std::nullopt;
+    if (const auto n = Whole(digits))
+        return MergeNote(*n);
     return std::nullopt;
 }
 
