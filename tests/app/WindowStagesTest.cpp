@@ -243,7 +243,8 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
 
     run.checks["start"] = [](app::GameWindow& w, engine::World&) {
         const auto& list = w.lastPainted();
-        for (const char* text : {"$10", "1/50", "4.0 s", "$1", "x1.00", "$5", "TAP!"})
+        for (const char* text :
+             {"$10", "1/50", "4.0\u21922.5 s", "$1\u2192$2", "x1.00\u2192x2.00", "$5", "TAP!"})
             EXPECT_TRUE(TextOp(list, text)) << "start: " << text;
         EXPECT_FALSE(TextOp(list, "VIB")) << "an icon, not a word";
     };
