@@ -3,6 +3,7 @@
 // against the game's own state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "app/present/DevOverlay.h"
 #include "app/present/GameHudSkin.h"
 #include "app/present/GameScreen.h"
+#include "app/present/ScenePainter.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "game/MoneyFormat.h"
@@ -27,6 +29,8 @@
 #include "game/buttons/UpgradeButton.h"
 #include "game/buttons/Upgrades.h"
 #include "game/level/LevelManager.h"
+#include "game/printer/PrinterManager.h"
+#include "game/printer/PrintersManager.h"
 
 namespace {
 
@@ -289,6 +293,18 @@ struct PaintedRun {
     }
 };
 
+// Presses that grow the row by `printers`, each at the top note (the first one included).
+std::string TopNotePrinters(int printers, bool first = true) {
+    std::string script;
+    for (int n = 0; n < printers; ++n) {
+        if (n > 0 || !first)
+            script += "press add_printer\n";
+        for (int i = 0; i < 9; ++i)
+            script += "press bill\n";
+    }
+    return script;
+}
+
 const std::set<std::string> REASONS = {"merge first", "top note", "no pair", "all slots full",
                                        "top speed"};
 
@@ -411,23 +427,9 @@ TEST(ScreenTest, EveryControlSaysWhatItGivesAndWhyItCannot) {
     run.checks["poor"] = [](engine::World& world, const app::DisplayList& list, app::GameScreen&) {
         ExpectEveryButtonSaysWhy(world, list);
     };
-    std::string script = "wait 4\nstage start\n";
-    auto add = [&](int printers) {
-        for (int n = 0; n < printers; ++n) {
-            script += "press add_printer\n";
-            for (int i = 0; i < 9; ++i)
-                script += "press bill\n";
-        }
-    };
-    for (int i = 0; i < 9; ++i)
-        script += "press bill\n";
-    add(5);
+    std::string script = "wait 4\nstage start\n" + TopNotePrinters(6);
     script += "frames 2\nstage six\npress add_printer\npress add_printer\nframes 2\n";
-    script += "stage merge-first\npress merge\n";
-    for (int i = 0; i < 9; ++i)
-        script += "press bill\n";
-    add(43);
-    script += "frames 2\nstage fifty\n";
+    script += "stage merge-first\npress merge\n" + TopNotePrinters(44) + "frames 2\nstage fifty\n";
     run.Run(Rich(dir), script);
     EXPECT_EQ(run.seen.size(), 4u);
 
@@ -563,6 +565,54 @@ TEST(ScreenTest, TheBoostLooksIdleWithoutAnAd) {
         run.Run(options, "wait 4\nstage boost\n");
         EXPECT_EQ(run.seen.size(), 1u);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A short last row stands centred under the full ones, and a grid far narrower than the screen
+// is drawn across its width, with everything projected on a printer (its label, its notes)
+// following it.
+TEST(ScreenTest, ThePrinterRowIsLaidOutForTheScreen) {
+    const auto dir = testrun::FreshFolder("screen");
+    auto slotAt = [](engine::World& world, int index) {
+        const auto* row = world.FindFirstObjectByType<game::PrintersManager>(true);
+        const auto p =
+            app::ScenePainter::Project(world, row->printers.at(index)->transform()->position());
+        EXPECT_TRUE(p);
+        return p.value_or(engine::Vector2{});
+    };
+    const float width = static_cast<float>(engine::Screen::width());
+    PaintedRun run;
+    run.checks["one-row"] = [&](engine::World& world, const app::DisplayList&, app::GameScreen&) {
+        EXPECT_TRUE(app::ScenePainter::RowLayout(world).empty()) << "one row: framed as it stands";
+    };
+    run.checks["six"] = [&](engine::World& world, const app::DisplayList& list, app::GameScreen&) {
+        const float fullRow = (slotAt(world, 0).x + slotAt(world, 4).x) / 2;
+        EXPECT_NEAR(slotAt(world, 5).x, fullRow, 4) << "the sixth printer is centred";
+        // Its note label is drawn where it now stands.
+        const auto* row = world.FindFirstObjectByType<game::PrintersManager>(true);
+        const auto* label = row->PrinterAt(5)->txt;
+        const auto at =
+            app::ScenePainter::Project(world, label->gameObject()->transform()->position());
+        ASSERT_TRUE(at);
+        bool drawn = false;
+        for (const auto& op : list.ops())
+            if (op.kind == DrawOp::Kind::Text && op.text == label->text &&
+                std::fabs(op.rect.x - at->x) < 1 && std::fabs(op.rect.y - at->y) < 1)
+                drawn = true;
+        EXPECT_TRUE(drawn) << "the label follows its printer";
+    };
+    run.checks["fifty"] = [&](engine::World& world, const app::DisplayList&, app::GameScreen&) {
+        const float left = slotAt(world, 0).x, right = slotAt(world, 4).x;
+        EXPECT_GT(right - left, 0.6f * width) << "the nearest row spans the screen";
+        for (int i : {0, 4, 45, 49}) {
+            EXPECT_GT(slotAt(world, i).x, 0);
+            EXPECT_LT(slotAt(world, i).x, width);
+        }
+    };
+    run.Run(Rich(dir), "wait 2\n" + TopNotePrinters(3) + "frames 2\nstage one-row\n" +
+                           TopNotePrinters(3, false) + "wait 1\nstage six\n" +
+                           TopNotePrinters(44, false) + "frames 2\nstage fifty\n");
+    EXPECT_EQ(run.seen.size(), 3u);
     std::filesystem::remove_all(dir);
 }
 
