@@ -418,6 +418,8 @@ TEST(ScreenTest, EveryControlSaysWhatItGivesAndWhyItCannot) {
         ExpectEveryButtonSaysWhy(world, list);
         EXPECT_TRUE(TextIn(list, "merge first", RectOf(world, "add_printer")));
         EXPECT_TRUE(TextIn(list, "joins notes", RectOf(world, "merge")));
+        // Six printers at $10 and two at $1: the mean stays $8 and each printer gains $1.
+        EXPECT_TRUE(TextIn(list, "+$1 each", RectOf(world, "bill")));
     };
     run.checks["fifty"] = [](engine::World& world, const app::DisplayList& list, app::GameScreen&) {
         ExpectEveryButtonSaysWhy(world, list);

@@ -254,7 +254,8 @@ GameHudSkin::Look GameHudSkin::LookOf(const game::UpgradeButton& b,
                 sum += p->CheckSpeed() ? std::max(p->timer - p->speedTuning.StepAbove(p->timer),
                                                   p->speedTuning.minInterval)
                                        : p->timer;
-            look.next = Mean(sum, static_cast<int>(active.size()), "%.1f s");
+            if (!active.empty())
+                look.next = SpeedWithUnit(game::FormatTrimmed(sum / active.size(), 3));
             break;
         }
         case game::UpgradeInfo::Denomination: {
@@ -262,10 +263,15 @@ GameHudSkin::Look GameHudSkin::LookOf(const game::UpgradeButton& b,
                 look.reason = "top note";
                 break;
             }
-            double sum = 0;
-            for (const auto* p : active)
+            double sum = 0, now = 0;
+            for (const auto* p : active) {
                 sum += std::min(p->value + 1, p->maxValue);
-            look.next = "$" + Mean(sum, static_cast<int>(active.size()), "%.0f");
+                now += p->value;
+            }
+            const int n = static_cast<int>(active.size());
+            // A mean that rounds to the same dollar says what each printer gains instead.
+            look.next = Mean(sum, n, "%.0f") == Mean(now, n, "%.0f") ? "+$1 each"
+                                                                     : "$" + Mean(sum, n, "%.0f");
             break;
         }
         case game::UpgradeInfo::IncomeFactor:
@@ -423,9 +429,11 @@ std::string GameHudSkin::ShownText(const engine::GameObject& object,
     const Look* look = LookOfButton(object);
     // A button stopped by something other than its price shows why in place of its figure.
     const bool stopped = look && (look->max || !look->reason.empty());
-    auto effect = [&](const std::string& now, const char* unit = "") {
+    auto effect = [&](const std::string& now) {
         if (!look || look->next.empty())
-            return now + unit;
+            return now;
+        if (look->next.front() == '+')
+            return look->next;
         return now + "\u2192" + look->next;
     };
     switch (*role) {
