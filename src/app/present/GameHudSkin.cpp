@@ -198,12 +198,6 @@ std::string GameHudSkin::TimeLeft(float seconds) {
 
 namespace {
 
-std::string Mean(double sum, int count, const char* format) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, count > 0 ? sum / count : 0.0);
-    return buffer;
-}
-
 // Income as the balance shows it under itself: "+$1.5/s", "+$12.5K/s".
 std::string PerSecond(float money) {
     return "+$" + (money < 100 ? game::FormatTrimmed(money, 1) : game::FormatMoney(money)) + "/s";
@@ -268,10 +262,12 @@ GameHudSkin::Look GameHudSkin::LookOf(const game::UpgradeButton& b,
                 sum += std::min(p->value + 1, p->maxValue);
                 now += p->value;
             }
-            const int n = static_cast<int>(active.size());
+            if (active.empty())
+                break;
             // A mean that rounds to the same dollar says what each printer gains instead.
-            look.next = Mean(sum, n, "%.0f") == Mean(now, n, "%.0f") ? "+$1 each"
-                                                                     : "$" + Mean(sum, n, "%.0f");
+            const auto n = static_cast<double>(active.size());
+            const std::string next = game::FormatFixed(sum / n, 0);
+            look.next = next == game::FormatFixed(now / n, 0) ? "+$1 each" : "$" + next;
             break;
         }
         case game::UpgradeInfo::IncomeFactor:
