@@ -201,6 +201,21 @@ struct StageRun {
                     SDL_PushEvent(&e);
                     return std::nullopt;
                 });
+            // `key NAME`: a key as the keyboard sends it ("P", "M", "F1").
+            frontEnd.runner().commands().Add(
+                "key", "key NAME  press a key",
+                [](const std::vector<std::string>& args,
+                   app::CommandContext&) -> std::optional<std::string> {
+                    const SDL_Keycode key = SDL_GetKeyFromName(args.at(0).c_str());
+                    if (key == SDLK_UNKNOWN)
+                        return "no key " + args.at(0);
+                    SDL_Event e{};
+                    e.type = SDL_KEYDOWN;
+                    e.key.state = SDL_PRESSED;
+                    e.key.keysym.sym = key;
+                    SDL_PushEvent(&e);
+                    return std::nullopt;
+                });
             std::istringstream in(script);
             code = frontEnd.Run(&in);
         }
@@ -244,7 +259,8 @@ TEST(WindowStagesTest, AFreshGameFromStartToBoostToOffline) {
 
     run.checks["start"] = [](app::GameWindow& w, engine::World&) {
         const auto& list = w.lastPainted();
-        for (const char* text : {"$10", "1/50", "4.0 s", "$1", "x1.00", "$5", "TAP!"})
+        for (const char* text :
+             {"$10", "1/50", "4.0\u21922.5 s", "$1\u2192$2", "x1.00\u2192x2.00", "$5", "TAP!"})
             EXPECT_TRUE(TextOp(list, text)) << "start: " << text;
         EXPECT_FALSE(TextOp(list, "VIB")) << "an icon, not a word";
     };
@@ -406,6 +422,23 @@ TEST(WindowStagesTest, WithoutAnAdBothRewardButtonsSaySo) {
     };
     run.options.economyFile = windowtest::EarlyOfferEconomy(dir, 4);
     ASSERT_EQ(run.Run("wait 5\npress reward_claim\nframes 2\nstage no-ad\n"), 0);
+    EXPECT_EQ(run.stagesSeen.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+// A shortcut's notice shows low on the play field, never over a price or the ad banner.
+TEST(WindowStagesTest, ANoticeLeavesThePricesReadable) {
+    REQUIRE_X_SERVER();
+    const auto dir = windowtest::FreshFolder("stage-notice");
+    StageRun run;
+    run.options.dataDir = dir / "data";
+    run.checks["notice"] = [](app::GameWindow& w, engine::World& world) {
+        const DrawOp* notice = TextOp(w.lastPainted(), "paused");
+        ASSERT_TRUE(notice);
+        for (const char* name : {"add_printer", "merge", "speed", "bill", "income", "BannerAdView"})
+            EXPECT_FALSE(Overlap(notice->extent, ScreenRectOf(world, name))) << name;
+    };
+    ASSERT_EQ(run.Run("wait 3\nkey P\nframes 3\nstage notice\nkey P\nframes 2\n"), 0) << run.out;
     EXPECT_EQ(run.stagesSeen.size(), 1u);
     std::filesystem::remove_all(dir);
 }

@@ -103,8 +103,9 @@ void DevOverlay::Paint(DisplayList& list, const Status& status) const {
 
 void DevOverlay::PaintNotice(DisplayList& list, const std::string& text) {
     const float width = static_cast<float>(engine::Screen::width());
-    list.AddRect({width * 0.2f, 40, width * 0.6f, 70}, PANEL, 30);
-    list.AddText({width * 0.2f, 40, width * 0.6f, 70}, text, 34, TEXT, false);
+    // Above the ad banner and the button bar, so the prices stay readable under it.
+    list.AddRect({width * 0.2f, NOTICE_BOTTOM, width * 0.6f, 70}, PANEL, 30);
+    list.AddText({width * 0.2f, NOTICE_BOTTOM, width * 0.6f, 70}, text, 34, TEXT, false);
 }
 
 }  // namespace app

@@ -31,7 +31,9 @@ class DevOverlay {
     DevOverlay& operator=(const DevOverlay&) = delete;
 
     void Paint(DisplayList& list, const Status& status) const;
-    // A short message at the bottom of the canvas (what a shortcut just did).
+    // A short message low on the play field (what a shortcut just did), clear of the ad
+    // banner and the button bar below it.
+    static constexpr float NOTICE_BOTTOM = 470;
     static void PaintNotice(DisplayList& list, const std::string& text);
 
     // The rows of the log pane, oldest first, as they are shown (folded, with counts).

@@ -267,6 +267,11 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
     }
 }
 
+void GameFeedback::HoldBanner() {
+    if (!banner.empty() && bannerSince >= 0 && now - bannerSince < BANNER_SECONDS)
+        bannerSince = now;
+}
+
 void GameFeedback::PaintBanner(DisplayList& list) const {
     if (banner.empty() || bannerSince < 0)
         return;

@@ -54,6 +54,8 @@ class GameFeedback {
     void PaintScene(const engine::World& world, DisplayList& list) const;
     // The level banner, over the HUD.
     void PaintBanner(DisplayList& list) const;
+    // The game is covered (an ad, a page): a banner showing now starts again once it is seen.
+    void HoldBanner();
 
     // Everything seen so far, oldest first (the last hundred), for checks.
     const std::deque<FeedbackEvent>& history() const { return seen; }

@@ -42,7 +42,9 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
     gameFeedback.PaintScene(world, list);
     hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, list, &hudSkin);
-    if (!FullScreenPageShown(world))
+    if (FullScreenPageShown(world))
+        gameFeedback.HoldBanner();
+    else
         gameFeedback.PaintBanner(list);
     settingsPanel.Paint(world, list);
     if (overlayVisible) {

@@ -8,6 +8,7 @@
 #include "app/present/ParticleBurst.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
+#include "game/printer/PrintersManager.h"
 
 namespace app {
 
@@ -386,7 +387,100 @@ Vector3 OffsetOf(const engine::GameObject* object, const ScenePainter::Offsets* 
     return it == offsets->end() ? Vector3{} : it->second;
 }
 
+// The part of the canvas's width a spread grid's nearest row spans, and how far it spreads.
+constexpr float USED_WIDTH = 0.86f;
+constexpr float SMALLEST_SPREAD = 1.25f;
+constexpr float LARGEST_SPREAD = 3;
+
+// The row's slots and the grid they stand in.
+struct Grid {
+    std::vector<const engine::GameObject*> slots;
+    std::vector<Vector3> at;
+    int columns = 0;
+    float columnSpacing = 0, rowSpacing = 0;
+};
+
+Grid GridOf(const game::PrintersManager& row) {
+    Grid g;
+    for (auto* slot : row.printers) {
+        if (!slot)
+            return {};
+        g.slots.push_back(slot);
+        g.at.push_back(slot->transform()->position());
+    }
+    if (g.at.size() < 2)
+        return {};
+    for (const auto& p : g.at)
+        g.columns += std::fabs(p.z - g.at[0].z) < 1e-3f;
+    g.columnSpacing = g.columns > 1 ? std::fabs(g.at[1].x - g.at[0].x) : 0;
+    if (static_cast<size_t>(g.columns) < g.at.size())
+        g.rowSpacing = std::fabs(g.at[g.columns].z - g.at[0].z);
+    return g;
+}
+
+// The laid-out shift of a point within a slot's cell.
+Vector3 CellShift(const engine::World& world, Vector3 point) {
+    const auto* row = world.FindFirstObjectByType<game::PrintersManager>(true);
+    if (!row)
+        return {};
+    const auto layout = ScenePainter::RowLayout(world);
+    if (layout.empty())
+        return {};
+    const Grid grid = GridOf(*row);
+    for (size_t i = 0; i < grid.slots.size(); ++i) {
+        const auto it = layout.find(grid.slots[i]);
+        if (it == layout.end())
+            continue;
+        if (std::fabs(point.x - grid.at[i].x) <= grid.columnSpacing / 2 &&
+            std::fabs(point.z - grid.at[i].z) <= grid.rowSpacing / 2)
+            return it->second;
+    }
+    return {};
+}
+
 }  // namespace
+
+ScenePainter::Offsets ScenePainter::RowLayout(const engine::World& world) {
+    Offsets out;
+    const auto* row = world.FindFirstObjectByType<game::PrintersManager>(true);
+    const auto* camera = ActiveCamera(world);
+    if (!row || !camera)
+        return out;
+    const Grid grid = GridOf(*row);
+    const int count = std::min<int>(row->printersCount, static_cast<int>(grid.slots.size()));
+    if (grid.columns < 2 || grid.rowSpacing <= 0 || count <= grid.columns)
+        return out;
+    float centre = 0;
+    for (int c = 0; c < grid.columns; ++c)
+        centre += grid.at[c].x / grid.columns;
+    const int lastRow = (count - 1) / grid.columns * grid.columns;
+    float lastCentre = 0;
+    for (int i = lastRow; i < count; ++i)
+        lastCentre += grid.at[i].x / (count - lastRow);
+
+    // How wide the nearest row shows, printer edge to printer edge.
+    const View view(*camera);
+    const float half = grid.columnSpacing * 0.45f;
+    const Vector3 left = view.ToCamera(grid.at[0] - Vector3{half, 0, 0});
+    const Vector3 right = view.ToCamera(grid.at[grid.columns - 1] + Vector3{half, 0, 0});
+    float spread = 1;
+    if (left.z >= view.nearZ && right.z >= view.nearZ) {
+        const float span = view.Project(right).x - view.Project(left).x;
+        if (span > 0)
+            spread = std::min(LARGEST_SPREAD, USED_WIDTH * view.width / span);
+        if (spread < SMALLEST_SPREAD)
+            spread = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!row->IsActive(i))
+            continue;
+        const float x = grid.at[i].x + (i >= lastRow ? centre - lastCentre : 0);
+        const float shifted = centre + (x - centre) * spread;
+        if (std::fabs(shifted - grid.at[i].x) > 1e-4f)
+            out[grid.slots[i]] = {shifted - grid.at[i].x, 0, 0};
+    }
+    return out;
+}
 
 const engine::Camera* ScenePainter::ActiveCamera(const engine::World& world) {
     for (auto* object : world.Objects())
@@ -401,7 +495,7 @@ std::optional<Vector2> ScenePainter::Project(const engine::World& world, Vector3
     if (!camera)
         return std::nullopt;
     const View view(*camera);
-    const Vector3 c = view.ToCamera(point);
+    const Vector3 c = view.ToCamera(point + CellShift(world, point));
     if (c.z < view.nearZ)
         return std::nullopt;
     return view.Project(c);
@@ -434,6 +528,12 @@ void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Of
     Color background = camera->background;
     background.a = 1;
     list.AddRect({0, 0, view.width, view.height}, background);
+
+    Offsets laidOut = RowLayout(world);
+    if (offsets)
+        for (const auto& [object, by] : *offsets)
+            laidOut[object] = laidOut[object] + by;
+    offsets = &laidOut;
 
     MeshPass meshes(view);
     std::vector<Label> labels;

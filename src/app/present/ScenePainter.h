@@ -17,7 +17,8 @@ namespace app {
 // world-space labels (a Text on an object without a RectTransform) at their object's
 // position. A label's font size is its size at REFERENCE_DEPTH from the camera: it shrinks
 // with distance as what it names does, down to a readable floor; a label whose point is
-// hidden behind a nearer face is not drawn.
+// hidden behind a nearer face is not drawn. The printer row is drawn laid out for the screen
+// (see RowLayout), and points projected within a printer's cell follow their printer.
 class ScenePainter {
   public:
     static constexpr float REFERENCE_DEPTH = 7;
@@ -31,6 +32,10 @@ class ScenePainter {
     static const engine::Camera* ActiveCamera(const engine::World& world);
     static void Paint(const engine::World& world, DisplayList& list,
                       const Offsets* offsets = nullptr);
+    // How far each printer slot is drawn from where it stands: a short last row is centred
+    // under the full rows, and a grid much narrower than the screen is spread across its
+    // width. Keyed by slot object; empty without a printer row or a camera.
+    static Offsets RowLayout(const engine::World& world);
     // Where a world point shows on the canvas; nullopt without a camera or behind it.
     static std::optional<engine::Vector2> Project(const engine::World& world,
                                                   engine::Vector3 point);

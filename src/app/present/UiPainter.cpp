@@ -48,10 +48,14 @@ float CornerRadius(const engine::RectTransform::Rect& r) {
 }
 
 void PaintSlider(const engine::Slider& slider, const engine::Image* image,
-                 const engine::RectTransform::Rect& r, bool dim, DisplayList& list) {
+                 const engine::RectTransform::Rect& r, bool dim, const UiSkin& skin,
+                 DisplayList& list) {
     const float span = slider.maxValue - slider.minValue;
-    const float fraction =
-        span > 0 ? std::clamp((slider.value() - slider.minValue) / span, 0.0f, 1.0f) : 0.0f;
+    const float fraction = std::clamp(
+        skin.SliderFraction(
+            *slider.gameObject(),
+            span > 0 ? std::clamp((slider.value() - slider.minValue) / span, 0.0f, 1.0f) : 0.0f),
+        0.0f, 1.0f);
     engine::Color track = SLIDER_TRACK, fill = SLIDER_FILL;
     if (image && image->enabled()) {
         fill = image->color;
@@ -102,7 +106,7 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* giv
         const auto* image = object->GetComponent<engine::Image>();
         if (const auto* slider = object->GetComponent<engine::Slider>();
             slider && slider->enabled())
-            PaintSlider(*slider, image, r, dim, list);
+            PaintSlider(*slider, image, r, dim, skin, list);
         else if (!skin.PaintImage(*object, r, dim, list) && image && image->enabled())
             list.AddRect(r, tint(image->color), CornerRadius(r));
         if (object == offlinePanel)

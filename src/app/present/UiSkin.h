@@ -32,6 +32,10 @@ class UiSkin {
                             DisplayList&) const {
         return false;
     }
+    // The part of a Slider's track drawn filled (0..1), given the part its value fills.
+    virtual float SliderFraction(const engine::GameObject&, float fraction) const {
+        return fraction;
+    }
     // After an object and everything on it were drawn.
     virtual void PaintOver(const engine::GameObject&, const Rect&, DisplayList&) const {}
 };
