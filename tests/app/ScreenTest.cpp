@@ -265,11 +265,11 @@ struct PaintedRun {
 
     void Run(const app::AppOptions& options, const std::string& script) {
         engine::LogCapture quiet;
-        app::GameApp game(options);
+        app::GameApp game(options, app::MemoryPlatform());
         std::ostringstream out;
         app::HeadlessRunner runner(game, out);
         RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.device());
+        app::GameScreen screen(game.world(), game.simulated().device);
         const auto view =
             app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
         app::DisplayList list;
@@ -487,11 +487,11 @@ TEST(ScreenTest, NoticesLeaveThePricesAndTheAdBannerClear) {
     const auto dir = testrun::FreshFolder("screen");
     engine::LogCapture quiet;
     {
-        app::GameApp game(Shipped(dir));
+        app::GameApp game(Shipped(dir), app::MemoryPlatform());
         std::ostringstream out;
         app::HeadlessRunner runner(game, out);
         RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.device());
+        app::GameScreen screen(game.world(), game.simulated().device);
         const auto view =
             app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
         game.Start();
