@@ -2,7 +2,8 @@
 // the machine's load does not inflate the way it does wall time), and per wall second.
 // The greedy runs are `mintpress sim` without a data folder: the saves stay in memory. The
 // fifty-printer run saves every payment of 50 printers at the 0.5 s floor, into SQLite or
-// into memory.
+// into memory. The note journeys are the frame's own work without the game or the save
+// store: notes made from a template, flown along chained tweens and destroyed.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,10 @@
 
 #include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
+#include "engine/Prefab.h"
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "engine/World.h"
 #include "vaultkeep/Vaultkeep.h"
 
 namespace {
@@ -79,6 +84,86 @@ BENCHMARK(BM_FiftyPrintersAtTheFloor)
     ->ArgName("sqlite")
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// A printer's note path: from a template of a sheet and eleven hidden faces, six legs each
+// re-parented to the next anchor, turned and moved (or hopped), each leg started by the
+// last one's completion; the note is destroyed at the end.
+struct NotePath {
+    engine::World& world;
+    engine::Prefab note;
+    std::vector<engine::Transform*> anchors;
+    float leg = 0.25f;
+
+    void Leg(engine::GameObject* n, size_t index) {
+        engine::Transform* t = n->transform();
+        if (index == anchors.size()) {
+            engine::GameObject::Destroy(n);
+            return;
+        }
+        t->SetParent(anchors[index], true);
+        auto& tweens = world.tweens();
+        tweens.LocalRotate(t, engine::Quaternion::identity(), leg)->SetEase(engine::Ease::Linear);
+        auto step = index % 2 ? tweens.LocalJump(t, engine::Vector3::zero(), 0.3f, 1, leg)
+                              : tweens.LocalMove(t, engine::Vector3::zero(), leg);
+        step->SetEase(engine::Ease::Linear).OnComplete([this, n, index] { Leg(n, index + 1); });
+    }
+};
+
+engine::Prefab NoteTemplate() {
+    return engine::Prefab([](engine::World& world, engine::Transform* parent) {
+        auto* note = world.CreateObject("note", parent);
+        note->AddComponent<engine::Renderer>(
+            std::vector<engine::MaterialRef>{std::make_shared<engine::Material>("note")},
+            engine::MeshShape::Note);
+        for (int k = 0; k <= 10; ++k) {
+            auto* face = world.CreateObject("face" + std::to_string(k), note->transform());
+            face->AddComponent<engine::Text>("$" + std::to_string(k));
+            face->SetActive(false);
+        }
+        return note;
+    });
+}
+
+// 50 printers each starting a note every `range(0)` milliseconds of 1/60 s frames.
+void BM_NoteJourneys(benchmark::State& state) {
+    constexpr int PRINTERS = 50;
+    constexpr double FRAME = 1.0 / 60;
+    const double interval = static_cast<double>(state.range(0)) / 1000;
+    const double seconds = 600;
+    double simulated = 0, cpu = 0;
+    size_t notes = 0;
+    for (auto _ : state) {
+        engine::World world;
+        NotePath path{world, NoteTemplate(), {}};
+        for (int a = 0; a <= 6; ++a) {
+            auto* anchor = world.CreateObject("anchor" + std::to_string(a));
+            anchor->transform()->localPosition = {0.3f * a, 1, 0};
+            anchor->transform()->localRotation = engine::Quaternion::Euler(0, 15.0f * a, 0);
+            path.anchors.push_back(anchor->transform());
+        }
+        const double cpuBefore = ProcessCpuSeconds();
+        double nextNote = 0;
+        for (double now = 0; now < seconds; now += FRAME) {
+            for (; nextNote <= now; nextNote += interval / PRINTERS) {
+                auto* n = path.note.Instantiate(world, path.anchors[0]);
+                path.Leg(n, 1);
+                ++notes;
+            }
+            world.Step(FRAME);
+        }
+        cpu += ProcessCpuSeconds() - cpuBefore;
+        simulated += seconds;
+        benchmark::DoNotOptimize(world.ObjectCount());
+    }
+    state.counters["sim_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+    state.counters["notes"] = static_cast<double>(notes);
+}
+BENCHMARK(BM_NoteJourneys)
+    ->ArgName("interval_ms")
+    ->Arg(2000)
+    ->Arg(500)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

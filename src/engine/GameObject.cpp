@@ -27,13 +27,6 @@ GameObject::~GameObject() {
         child->parentTransform = nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &ownTransform; t; t = t->parent())
-        if (!t->gameObject()->selfActive)
-            return false;
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     if (active == selfActive)
         return;

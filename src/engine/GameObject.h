@@ -37,7 +37,17 @@ class GameObject {
     World& world() const { return owningWorld; }
 
     bool activeSelf() const { return selfActive; }
-    bool activeInHierarchy() const;
+    // Inline: update passes and object searches ask it of every object, every frame.
+    bool activeInHierarchy() const {
+        for (const GameObject* o = this;;) {
+            if (!o->selfActive)
+                return false;
+            const Transform* up = o->ownTransform.parent();
+            if (!up)
+                return true;
+            o = up->gameObject();
+        }
+    }
     void SetActive(bool active);
 
     // Marked for destruction at the end of this frame (or already gone from play).

@@ -143,12 +143,16 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t curre
             continue;
         if (!tw.started) {
             tw.started = true;
-            if (tw.begin)
+            if (tw.motion != Tween::Motion::Callbacks)
+                BeginMotion(tw);
+            else if (tw.begin)
                 tw.begin();
         }
         const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
         const bool done = progress >= 1.0f;
-        if (tw.apply)
+        if (tw.motion != Tween::Motion::Callbacks)
+            ApplyMotion(tw, done ? 1.0f : EaseValue(tw.ease, progress));
+        else if (tw.apply)
             tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
         if (done) {
             tw.completed = true;
@@ -174,17 +178,72 @@ void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
     std::vector<const GameObject*> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
     for (auto& t : tweens)
-        if (t->targetObject && std::binary_search(sorted.begin(), sorted.end(), t->targetObject))
+        if (t->targetObject && t->targetObject->IsDestroyed() &&
+            std::binary_search(sorted.begin(), sorted.end(), t->targetObject))
             t->killed = true;
     if (!advancing)
         std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
 }
 
+TweenRef TweenManager::AddMotion(Transform* t, Tween::Motion motion, float duration) {
+    TweenRef tween = Add(t->gameObject(), duration, {}, {});
+    tween->motion = motion;
+    tween->transform = t;
+    return tween;
+}
+
+void TweenManager::BeginMotion(Tween& tw) {
+    Transform* t = tw.transform;
+    switch (tw.motion) {
+        case Tween::Motion::Vector:
+            tw.fromVector = t->*tw.field;
+            break;
+        case Tween::Motion::LocalY:
+            tw.fromVector.y = t->localPosition.y;
+            break;
+        case Tween::Motion::Rotation:
+            tw.fromRotation = t->localRotation;
+            break;
+        case Tween::Motion::Jump:
+            tw.fromVector = t->localPosition;
+            break;
+        case Tween::Motion::Callbacks:
+            break;
+    }
+}
+
+void TweenManager::ApplyMotion(Tween& tw, float e) {
+    Transform* t = tw.transform;
+    switch (tw.motion) {
+        case Tween::Motion::Vector:
+            t->*tw.field = Vector3::Lerp(tw.fromVector, tw.toVector, e);
+            break;
+        case Tween::Motion::LocalY: {
+            const float from = tw.fromVector.y, to = tw.toVector.y;
+            t->localPosition.y = from + (to - from) * e;
+            break;
+        }
+        case Tween::Motion::Rotation:
+            t->localRotation = Quaternion::Slerp(tw.fromRotation, tw.toRotation, e);
+            break;
+        case Tween::Motion::Jump: {
+            const int jumps = tw.jumps;
+            const float height = tw.height;
+            const float phase = e * jumps - std::floor(e * jumps);
+            const float arc = e >= 1.0f ? 0.0f : 4.0f * height * phase * (1.0f - phase);
+            t->localPosition = Vector3::Lerp(tw.fromVector, tw.toVector, e) + Vector3{0, arc, 0};
+            break;
+        }
+        case Tween::Motion::Callbacks:
+            break;
+    }
+}
+
 TweenRef TweenManager::Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration) {
-    auto from = std::make_shared<Vector3>();
-    return Add(
-        t->gameObject(), duration, [t, field, from] { *from = t->*field; },
-        [t, field, from, to](float e) { t->*field = Vector3::Lerp(*from, to, e); });
+    TweenRef tween = AddMotion(t, Tween::Motion::Vector, duration);
+    tween->field = field;
+    tween->toVector = to;
+    return tween;
 }
 
 TweenRef TweenManager::LocalMove(Transform* t, Vector3 to, float duration) {
@@ -196,30 +255,24 @@ TweenRef TweenManager::Scale(Transform* t, Vector3 to, float duration) {
 }
 
 TweenRef TweenManager::LocalMoveY(Transform* t, float to, float duration) {
-    auto from = std::make_shared<float>();
-    return Add(
-        t->gameObject(), duration, [t, from] { *from = t->localPosition.y; },
-        [t, from, to](float e) { t->localPosition.y = *from + (to - *from) * e; });
+    TweenRef tween = AddMotion(t, Tween::Motion::LocalY, duration);
+    tween->toVector.y = to;
+    return tween;
 }
 
 TweenRef TweenManager::LocalRotate(Transform* t, Quaternion to, float duration) {
-    auto from = std::make_shared<Quaternion>();
-    return Add(
-        t->gameObject(), duration, [t, from] { *from = t->localRotation; },
-        [t, from, to](float e) { t->localRotation = Quaternion::Slerp(*from, to, e); });
+    TweenRef tween = AddMotion(t, Tween::Motion::Rotation, duration);
+    tween->toRotation = to;
+    return tween;
 }
 
 TweenRef TweenManager::LocalJump(Transform* t, Vector3 to, float height, int jumps,
                                  float duration) {
-    auto from = std::make_shared<Vector3>();
-    jumps = std::max(jumps, 1);
-    return Add(
-        t->gameObject(), duration, [t, from] { *from = t->localPosition; },
-        [t, from, to, height, jumps](float e) {
-            const float phase = e * jumps - std::floor(e * jumps);
-            const float arc = e >= 1.0f ? 0.0f : 4.0f * height * phase * (1.0f - phase);
-            t->localPosition = Vector3::Lerp(*from, to, e) + Vector3{0, arc, 0};
-        });
+    TweenRef tween = AddMotion(t, Tween::Motion::Jump, duration);
+    tween->toVector = to;
+    tween->height = height;
+    tween->jumps = std::max(jumps, 1);
+    return tween;
 }
 
 TweenRef TweenManager::Float(GameObject* target, std::function<float()> get,

@@ -94,6 +94,16 @@ class Tween {
     bool completed = false;
     bool killed = false;
     int64_t createdFrame = 0;
+    // The transform tweens keep their values here rather than in callbacks: a note's
+    // journey makes a dozen of them, and each callback would be an allocation.
+    enum class Motion : uint8_t { Callbacks, Vector, LocalY, Rotation, Jump };
+    Motion motion = Motion::Callbacks;
+    int jumps = 1;
+    Transform* transform = nullptr;
+    Vector3 Transform::*field = nullptr;
+    Vector3 fromVector, toVector;
+    Quaternion fromRotation, toRotation;
+    float height = 0;
     std::function<void()> begin;             // captures the start value
     std::function<void(float eased)> apply;  // sets the value for eased progress 0..1
     std::function<void()> onComplete;
@@ -137,6 +147,9 @@ class TweenManager {
 
   private:
     TweenRef Vector(Transform* t, Vector3 Transform::*field, Vector3 to, float duration);
+    TweenRef AddMotion(Transform* t, Tween::Motion motion, float duration);
+    static void BeginMotion(Tween& tween);
+    static void ApplyMotion(Tween& tween, float eased);
 
     const TimeState& clock;
     std::vector<TweenRef> tweens;

@@ -347,11 +347,16 @@ void World::Step(double dt) {
 }
 
 void World::DeliverNotifications() {
-    std::deque<std::function<void()>> batch;
+    // Most frames have nothing posted; an empty deque still costs two allocations.
     {
         std::lock_guard lock(postMutex);
-        batch.swap(posted);
+        if (posted.empty())
+            return;
+        delivering.swap(posted);
     }
+    // A notification that steps the world in turn must not run this batch again.
+    auto batch = std::move(delivering);
+    delivering.clear();
     for (auto& n : batch)
         n();
 }
@@ -481,7 +486,9 @@ void World::ResumeRoutines(bool endOfFrame) {
         endOfFrameWaiting = false;
     }
     const int64_t frame = clock.frameCount;
-    std::vector<RoutineEntry*> ready;
+    // Kept for its capacity; a routine that steps the world in turn gets its own list.
+    std::vector<RoutineEntry*> ready = std::move(readyRoutines);
+    ready.clear();
     for (auto& entry : routines) {
         if (entry->stopped)
             continue;
@@ -518,6 +525,7 @@ void World::ResumeRoutines(bool endOfFrame) {
     for (auto* entry : ready)
         if (!entry->stopped)
             ResumeEntry(*entry);
+    readyRoutines = std::move(ready);
 }
 
 void World::CompactRoutines() {

@@ -154,9 +154,11 @@ class World {
     bool routinesDirty = false;
     // A routine began waiting for the end of a frame since the last end-of-frame pass.
     bool endOfFrameWaiting = false;
+    std::vector<RoutineEntry*> readyRoutines;
 
     std::mutex postMutex;
     std::deque<std::function<void()>> posted;
+    std::deque<std::function<void()>> delivering;
 
     bool paused = false;
     bool quitDone = false;

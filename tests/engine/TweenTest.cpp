@@ -38,6 +38,51 @@ TEST(TweenTest, ATweenWhoseTargetIsDestroyedNeverCallsBack) {
     EXPECT_EQ(world.tweens().Count(), 0u);
 }
 
+// Each transform tween writes its own value and leaves the others; the start is read when
+// the tween starts, after its delay.
+TEST(TweenTest, TransformTweensMoveOnlyTheirOwnValue) {
+    World world;
+    auto* o = GameObject::Create("o");
+    Transform* t = o->transform();
+    t->localPosition = {1, 2, 3};
+    world.tweens().Scale(t, {3, 3, 3}, 0.1f)->SetDelay(0.1f).SetEase(Ease::Linear);
+    world.tweens().LocalMoveY(t, 4.0f, 0.2f)->SetEase(Ease::Linear);
+    world.Step(0.05f);
+    t->localScale = {2, 2, 2};  // changed during the scale's delay
+    world.Step(0.05f);
+    world.Step(0.05f);
+    EXPECT_NEAR(t->localScale.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(t->localPosition.y, 2.0f + 2.0f * 0.15f / 0.2f, 1e-5f);
+    EXPECT_EQ(t->localPosition.x, 1.0f);
+    EXPECT_EQ(t->localPosition.z, 3.0f);
+    for (int i = 0; i < 4; ++i)
+        world.Step(0.05f);
+    EXPECT_EQ(t->localScale, (Vector3{3, 3, 3}));
+    EXPECT_EQ(t->localPosition, (Vector3{1, 4, 3}));
+}
+
+TEST(TweenTest, DestroyingOneTargetLeavesTheOthersTweensRunning) {
+    World world;
+    auto* gone = GameObject::Create("gone");
+    auto* kept = GameObject::Create("kept");
+    bool goneCalled = false, keptCalled = false;
+    world.tweens().LocalMove(gone->transform(), {1, 0, 0}, 0.2f)->OnComplete([&] {
+        goneCalled = true;
+    });
+    world.tweens().LocalMove(kept->transform(), {1, 0, 0}, 0.2f)->OnComplete([&] {
+        keptCalled = true;
+    });
+    world.Step(0.05f);
+    GameObject::Destroy(gone);
+    world.Step(0.05f);
+    EXPECT_EQ(world.tweens().Count(), 1u);
+    for (int i = 0; i < 4; ++i)
+        world.Step(0.05f);
+    EXPECT_FALSE(goneCalled);
+    EXPECT_TRUE(keptCalled);
+    EXPECT_EQ(kept->transform()->localPosition, (Vector3{1, 0, 0}));
+}
+
 TEST(TweenTest, DelayAndStartValueTakenWhenTheTweenStarts) {
     World world;
     auto* o = GameObject::Create("o");
