@@ -62,4 +62,19 @@ function(mintpress_web_targets)
             ${CMAKE_SOURCE_DIR}/web/${page} ${site}/${page})
     endforeach()
     add_custom_target(site DEPENDS mintpress_web)
+
+    # bench/web-prefs-store.mjs: the two preference stores of the page, side by side.
+    set(bench ${CMAKE_BINARY_DIR}/store-bench)
+    add_executable(mintpress_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/StoreBench.cpp
+        ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp)
+    target_include_directories(mintpress_store_bench PRIVATE ${CMAKE_SOURCE_DIR}/web)
+    target_link_libraries(mintpress_store_bench PRIVATE mintpress_engine nlohmann_json::nlohmann_json)
+    set_target_properties(mintpress_store_bench PROPERTIES OUTPUT_NAME store_bench SUFFIX .js
+        RUNTIME_OUTPUT_DIRECTORY ${bench})
+    target_link_options(mintpress_store_bench PRIVATE -sENVIRONMENT=web -lidbfs.js -sFORCE_FILESYSTEM=1
+        "-sEXPORTED_FUNCTIONS=_main,_free,_malloc,_bench_open,_bench_commit,_bench_close"
+        "-sEXPORTED_RUNTIME_METHODS=FS,ccall,IDBFS"
+        --pre-js=${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js)
+    add_custom_command(TARGET mintpress_store_bench POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
+        ${CMAKE_SOURCE_DIR}/bench/web/index.html ${bench}/index.html)
 endfunction()
