@@ -89,7 +89,10 @@ GameApp::GameApp(AppOptions options)
     engine::Application::SetPersistentDataPath(dataFolder);
     // Every event the simulated attribution and analytics services receive lands here.
     services::ServiceOutbox::Open(dataFolder / "outbox");
-    if (options.inMemoryPrefs) {
+    if (options.prefsBackend) {
+        engine::PlatformPrefs::Install(
+            std::make_shared<engine::PrefsStore>(options.prefsBackend()));
+    } else if (options.inMemoryPrefs) {
         engine::PlatformPrefs::Install(
             std::make_shared<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>()));
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
 #include "engine/DataFolderLock.h"
+#include "engine/PrefsBackend.h"
 #include "engine/World.h"
 #include "game/EconomyTuning.h"
 #include "services/SimulatedDevice.h"
@@ -22,6 +24,8 @@ struct AppOptions {
     std::filesystem::path sceneFile;    // default: config/scene.json
     std::filesystem::path economyFile;  // default: config/economy.json
     bool inMemoryPrefs = false;         // tests and tools that need no disk
+    // A front end's own preference storage (the web page's); when set, it wins over the two above.
+    std::function<std::unique_ptr<engine::PrefsBackend>()> prefsBackend;
 };
 
 // Finds a shipped configuration file: beside the working folder first, then beside the
