@@ -17,9 +17,13 @@ if(MINTPRESS_WASM_EXCEPTIONS)
 else()
     set(MINTPRESS_WEB_EXCEPTIONS -fexceptions)
 endif()
-# Routines resume one another by symmetric transfer, a tail call.
+# Routines resume one another by symmetric transfer, a tail call the coroutines must make.
+# Every other tail call stays an ordinary call: clang 14 frees the caller's frame on one that
+# passes on a by-value struct it was given (a `Bounds`, a `string_view`) while the copy it
+# hands the callee still lives in that frame, so the callee reads garbage.
 # clang 14 warns that it finds the coroutine names in std::experimental (engine/Coroutine.h).
-add_compile_options(${MINTPRESS_WEB_EXCEPTIONS} -mtail-call -Wno-deprecated-experimental-coroutine)
+add_compile_options(${MINTPRESS_WEB_EXCEPTIONS} -mtail-call -fno-optimize-sibling-calls
+    -Wno-deprecated-experimental-coroutine)
 add_link_options(${MINTPRESS_WEB_EXCEPTIONS} -mtail-call -sALLOW_MEMORY_GROWTH=1)
 
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/web)
