@@ -7,8 +7,9 @@
 
 namespace engine {
 
-CommitDurability::CommitDurability(std::function<void()> sync, std::chrono::milliseconds delay)
-    : sync(std::move(sync)), delay(delay) {}
+CommitDurability::CommitDurability(std::function<void()> sync, std::chrono::milliseconds delay,
+                                   Timer timer)
+    : sync(std::move(sync)), delay(delay), timerKind(timer) {}
 
 CommitDurability::~CommitDurability() {
     bool waiting = false;
@@ -27,12 +28,15 @@ CommitDurability::~CommitDurability() {
 }
 
 void CommitDurability::Committed() {
-    std::string failure;
-    {
-        std::lock_guard lock(mutex);
-        failure.swap(timerFailure);
+    ReportTimerFailure();
+    if (timerKind == Timer::Polled) {
+        // A sync that fell due while no frame ended also covers this commit.
+        if (due && Clock::now() >= *due)
+            SyncNow();
+        else if (!due)
+            due = Clock::now() + delay;
+        return;
     }
-    Report(failure);
     {
         std::lock_guard lock(mutex);
         if (stopping || due)
@@ -44,14 +48,28 @@ void CommitDurability::Committed() {
     wake.notify_all();
 }
 
-void CommitDurability::SyncNow() {
+void CommitDurability::Poll() {
+    if (timerKind == Timer::Polled && due && Clock::now() >= *due)
+        SyncNow();
+    else
+        ReportTimerFailure();
+}
+
+void CommitDurability::ReportTimerFailure() {
     std::string failure;
     {
         std::lock_guard lock(mutex);
-        due.reset();
         failure.swap(timerFailure);
     }
     Report(failure);
+}
+
+void CommitDurability::SyncNow() {
+    {
+        std::lock_guard lock(mutex);
+        due.reset();
+    }
+    ReportTimerFailure();
     Report(RunSync());
 }
 

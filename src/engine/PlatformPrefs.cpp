@@ -23,12 +23,12 @@ void MemoryPrefsBackend::Commit(bool deleteAllFirst, const std::vector<PrefChang
 }
 
 PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend,
-                       std::chrono::milliseconds durabilityDelay)
+                       std::chrono::milliseconds durabilityDelay, CommitDurability::Timer timer)
     : backend(std::move(backend)) {
     for (auto& [name, value] : this->backend->LoadAll())
         records.emplace(name, value);
     if (this->backend->HasDurableStorage())
-        durability.emplace([this] { this->backend->MakeDurable(); }, durabilityDelay);
+        durability.emplace([this] { this->backend->MakeDurable(); }, durabilityDelay, timer);
 }
 
 // The timer's thread ends before the backend goes.
@@ -183,9 +183,11 @@ void PrefsStore::SaveByFrameEnd() {
 void PrefsStore::EndFrame() {
     if (frameDepth > 0 && --frameDepth > 0)
         return;
-    if (!flushAtFrameEnd)
-        return;
-    Commit();
+    if (flushAtFrameEnd)
+        Commit();
+    // Without a timer thread, the frame loop is what keeps a lone commit's sync on time.
+    if (durability)
+        durability->Poll();
 }
 
 void PrefsStore::MakeDurable() {

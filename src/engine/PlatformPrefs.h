@@ -20,12 +20,13 @@ namespace engine {
 // the wrong kind returns its default.
 // Inside a frame (BeginFrame to EndFrame) SaveByFrameEnd only marks the writes for one
 // commit when the frame ends; outside one it is Save(). Every commit to durable storage
-// survives a power loss within `durabilityDelay` of wall time, and at once on MakeDurable.
+// survives a power loss within `durabilityDelay` of wall time, and at once on MakeDurable; a
+// polled timer (targets without threads) counts on EndFrame coming every frame for that.
 class PrefsStore {
   public:
-    explicit PrefsStore(
-        std::unique_ptr<PrefsBackend> backend,
-        std::chrono::milliseconds durabilityDelay = CommitDurability::DEFAULT_DELAY);
+    explicit PrefsStore(std::unique_ptr<PrefsBackend> backend,
+                        std::chrono::milliseconds durabilityDelay = CommitDurability::DEFAULT_DELAY,
+                        CommitDurability::Timer timer = CommitDurability::DEFAULT_TIMER);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -54,7 +55,8 @@ class PrefsStore {
     // pause, a quit and a scene change.
     void MakeDurable();
     void BeginFrame() { ++frameDepth; }
-    // Commits the frame's writes when a flush was asked for during it.
+    // Commits the frame's writes when a flush was asked for during it, and runs a polled
+    // timer's sync that fell due.
     void EndFrame();
 
     // What reached the backend: flushes asked for (SaveByFrameEnd and Save), commits made,

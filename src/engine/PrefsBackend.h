@@ -29,7 +29,7 @@ class PrefsStoreError : public std::runtime_error {
 
 // Durable storage behind PlatformPrefs. Commit applies a whole flush or nothing; it need
 // not survive a power loss until MakeDurable, which the store calls from a thread of its
-// own, also while a commit runs: it must not wait for one.
+// own where the target has threads, also while a commit runs: it must not wait for one.
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;

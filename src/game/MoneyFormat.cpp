@@ -1,8 +1,9 @@
 #include "game/MoneyFormat.h"
 
-#include <charconv>
 #include <cmath>
 #include <system_error>
+
+#include "engine/CharConv.h"
 
 namespace game {
 

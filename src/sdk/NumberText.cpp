@@ -1,10 +1,11 @@
 #include "sdk/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+
+#include "engine/CharConv.h"
 
 namespace Brevalt::SDK {
 

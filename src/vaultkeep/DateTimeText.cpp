@@ -8,8 +8,13 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr DateTime MAX_DATE_TIME{sys_days{year{9999} / December / 31} + hours{23} + minutes{59} +
-                                 seconds{59}};
+// The time of day is added in seconds: std::chrono::minutes may be 32 bits (wasm32), too few
+// for minutes since 1970 at year 9999.
+constexpr DateTime At(sys_days day, int h, int mi, int s) {
+    return DateTime{day + seconds{h * 3600LL + mi * 60LL + s}};
+}
+
+constexpr DateTime MAX_DATE_TIME = At(sys_days{year{9999} / December / 31}, 23, 59, 59);
 
 void AppendDigits(std::string& out, int value, int width) {
     char buffer[8];
@@ -64,7 +69,7 @@ bool DateTimeFromText(std::string_view text, DateTime& time) {
                               day{static_cast<unsigned>(d)}};
     if (y < 1 || !date.ok() || h > 23 || mi > 59 || s > 59)
         return false;
-    time = DateTime{sys_days{date} + hours{h} + minutes{mi} + seconds{s}};
+    time = At(sys_days{date}, h, mi, s);
     return true;
 }
 

@@ -1,13 +1,31 @@
-#include <openssl/evp.h>
+#include "vaultkeep/Digest_internal.h"
 
-#include <memory>
 #include <stdexcept>
 
-#include "vaultkeep/Digest_internal.h"
+#include "vaultkeep/Md5_internal.h"
+
+#ifdef __EMSCRIPTEN__
+// No OpenSSL for wasm: the store's own MD5.
+#define VAULTKEEP_OWN_MD5 1
+#else
+#include <openssl/evp.h>
+#endif
 
 namespace vaultkeep::detail {
 
 namespace {
+
+std::string Hex(const unsigned char* digest) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out(32, '0');
+    for (int i = 0; i < 16; ++i) {
+        out[2 * i] = HEX[digest[i] >> 4];
+        out[2 * i + 1] = HEX[digest[i] & 0xF];
+    }
+    return out;
+}
+
+#ifndef VAULTKEEP_OWN_MD5
 
 // Fetching the algorithm and making a context cost more than hashing a short row, and the
 // store hashes a row on every get; both are kept per thread.
@@ -24,8 +42,15 @@ struct Md5Context {
     EVP_MD_CTX* ctx;
 };
 
+#endif
+
 }  // namespace
 
+#ifdef VAULTKEEP_OWN_MD5
+std::string GetMd5Hash(std::string_view bytes) {
+    return Hex(Md5(bytes).data());
+}
+#else
 std::string GetMd5Hash(std::string_view bytes) {
     thread_local Md5Context md5;
     unsigned char digest[16];
@@ -34,13 +59,8 @@ std::string GetMd5Hash(std::string_view bytes) {
         EVP_DigestUpdate(md5.ctx, bytes.data(), bytes.size()) != 1 ||
         EVP_DigestFinal_ex(md5.ctx, digest, &length) != 1)
         throw std::runtime_error("MD5 digest failed");
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out(32, '0');
-    for (int i = 0; i < 16; ++i) {
-        out[2 * i] = HEX[digest[i] >> 4];
-        out[2 * i + 1] = HEX[digest[i] & 0xF];
-    }
-    return out;
+    return Hex(digest);
 }
+#endif
 
 }  // namespace vaultkeep::detail

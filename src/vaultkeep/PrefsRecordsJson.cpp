@@ -1,7 +1,6 @@
 #include "vaultkeep/PrefsRecordsJson.h"
 
-#include <charconv>
-
+#include "engine/CharConv.h"
 #include "engine/JsonInput.h"
 #include "engine/Text.h"
 

@@ -1,7 +1,6 @@
 #include "vaultkeep/ValueJson_internal.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/CharConv.h"
 #include "engine/Text.h"
 
 namespace vaultkeep::detail {

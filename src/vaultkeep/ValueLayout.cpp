@@ -1,8 +1,9 @@
 #include "vaultkeep/ValueLayout_internal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "engine/CharConv.h"
 
 namespace vaultkeep::detail {
 

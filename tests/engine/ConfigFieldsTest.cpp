@@ -164,3 +164,30 @@ TEST(ConfigFieldsTest, OtherFieldsAndTheirWording) {
     EXPECT_EQ(text, "keep");
     EXPECT_EQ(id, std::nullopt) << "null empties an optional text";
 }
+
+namespace {
+// What reading `value` within `bounds` gives: the value, or the refusal.
+[[gnu::noinline]] std::string ReadWithin(int value, Bounds bounds) {
+    const nlohmann::json object = {{"n", value}};
+    int32_t out = 0;
+    try {
+        ConfigSection(object, "f.json").Read("n", out, bounds);
+    } catch (const ConfigError& e) {
+        return e.what();
+    }
+    return std::to_string(out);
+}
+// Hands its by-value Bounds on from a call in tail position, as the game's own configuration
+// reader does.
+[[gnu::noinline]] std::string HandOn(int value, Bounds bounds) {
+    return ReadWithin(value, bounds);
+}
+}  // namespace
+
+// A compiler that frees the caller's frame on such a tail call while the callee's copy of the
+// struct lives in it (clang 14's wasm tail calls) reads garbage bounds here.
+TEST(ConfigFieldsTest, BoundsHandedOnByValueArriveIntact) {
+    EXPECT_EQ(HandOn(48271, Bounds{}), "48271");
+    EXPECT_EQ(HandOn(5, Bounds::From(1, 10)), "5");
+    EXPECT_EQ(HandOn(11, Bounds::From(1, 10)), "f.json: field \"n\" must be 1 to 10");
+}

@@ -70,12 +70,15 @@ class PrefsDurabilityTest : public ::testing::Test {
 class TwoSavesPerFrame : public Component {
   public:
     void Update() override {
+        if (!saving)
+            return;
         PlatformPrefs::SetInt(u"a", ++count);
         PlatformPrefs::SaveByFrameEnd();
         PlatformPrefs::SetInt(u"b", count);
         PlatformPrefs::SaveByFrameEnd();
     }
     int count = 0;
+    bool saving = true;
 };
 
 }  // namespace
@@ -136,6 +139,9 @@ TEST_F(PrefsDurabilityTest, PauseQuitAndSceneChangeMakeEverySaveDurableAtOnce) {
 }
 
 TEST_F(PrefsDurabilityTest, ACommitWithNoLaterOneIsSyncedByTheTimer) {
+    if (!TARGET_HAS_THREADS) {
+        GTEST_SKIP() << "no threads on this target: the polled timer is tested below";
+    }
     auto store = Install(20ms);
     for (int i = 0; i < 5; ++i) {
         store->SetInt(u"a", i);
@@ -150,6 +156,59 @@ TEST_F(PrefsDurabilityTest, ACommitWithNoLaterOneIsSyncedByTheTimer) {
     EXPECT_GE(store->counters().syncs, 1u);
 }
 
+namespace {
+// Busy: a target without threads may have no sleep that lets the clock run.
+void WaitFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+}  // namespace
+
+// Without a thread (the default where the target has none), the frame loop's end of frame and
+// the next commit run the sync that fell due.
+TEST_F(PrefsDurabilityTest, APolledTimerSyncsAtTheFirstFrameEndOrCommitAfterItIsDue) {
+    const auto delay = 300ms;  // far more than the steps of a frame take, even on a busy machine
+    auto store = std::make_shared<PrefsStore>(std::make_unique<JournalBackend>(journal, mutex),
+                                              delay, CommitDurability::Timer::Polled);
+    PlatformPrefs::Install(store);
+    World world;
+    const auto saver = GameObject::Create("saver")->AddComponent<TwoSavesPerFrame>();
+    saver->saving = false;
+
+    store->SetInt(u"a", 1);
+    store->Save();
+    world.Step(0.1);  // a frame with no saves, before the sync is due
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"commit a"}));
+    WaitFor(delay + 20ms);
+    EXPECT_EQ(Journal().back(), "commit a");  // nothing runs between frames
+    world.Step(0.1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"commit a", "sync"}));
+    world.Step(0.1);
+    EXPECT_EQ(store->counters().syncs, 1u);  // nothing left to sync
+
+    // A commit past the due time of an earlier one is synced with it at once.
+    store->SetInt(u"b", 1);
+    store->Save();
+    WaitFor(delay + 20ms);
+    store->SetInt(u"c", 1);
+    store->Save();
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"commit a", "sync", "commit b", "commit c", "sync"}));
+
+    // The frames' own commits arm and meet the timer the same way.
+    saver->saving = true;
+    saver->count = 10;  // values a and b do not hold yet
+    world.Step(0.1);
+    saver->saving = false;
+    WaitFor(delay + 20ms);
+    world.Step(0.1);
+    const auto after = Journal();
+    EXPECT_EQ(std::vector<std::string>(after.end() - 2, after.end()),
+              (std::vector<std::string>{"commit a b", "sync"}));
+    EXPECT_EQ(store->counters().syncs, 3u);
+}
+
 TEST_F(PrefsDurabilityTest, AStoreThatGoesSyncsWhatIsLeft) {
     {
         auto store = Install();
@@ -162,6 +221,9 @@ TEST_F(PrefsDurabilityTest, AStoreThatGoesSyncsWhatIsLeft) {
 
 // The timer's thread never writes the log: its failure is told at the next commit.
 TEST_F(PrefsDurabilityTest, AFailedSyncIsReportedOnTheStoresOwnThread) {
+    if (!TARGET_HAS_THREADS) {
+        GTEST_SKIP() << "no timer thread on this target";
+    }
     auto backend = std::make_unique<JournalBackend>(journal, mutex);
     backend->failSyncs = true;
     auto store = std::make_shared<PrefsStore>(std::move(backend), 1ms);

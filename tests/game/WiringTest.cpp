@@ -308,9 +308,13 @@ const WiringCase CASES[] = {
 TEST_P(WiringTest, AMisWiredComponentNamesWhatIsMissingAndDoesNotRun) {
     const WiringCase& c = GetParam();
     if (engine::WiringFailuresStop()) {
+#if GTEST_HAS_DEATH_TEST
         const std::string& first = c.errors.front();
         // Without the regex-unsafe brackets and full stop.
         EXPECT_DEATH(c.build(*this), first.substr(0, first.find_first_of("[.")));
+#else
+        GTEST_SKIP() << "no child processes for death tests on this target";
+#endif
         return;
     }
     c.build(*this);

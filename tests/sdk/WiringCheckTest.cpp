@@ -113,10 +113,14 @@ const WiringCase CASES[] = {
 TEST_P(WiringCheckTest, AMisWiredComponentNamesWhatIsMissingAndDoesNotRun) {
     const WiringCase& c = GetParam();
     if (Brevalt::SDK::WiringFailuresStop()) {
+#if GTEST_HAS_DEATH_TEST
         // The message of the first line, without the regex-unsafe prefix and full stop.
         const std::string& first = c.errors.front();
         const std::string message = first.substr(first.find("] ") + 2);
         EXPECT_DEATH(c.build(*this), message.substr(0, message.find('[')));
+#else
+        GTEST_SKIP() << "no child processes for death tests on this target";
+#endif
         return;
     }
     c.build(*this);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "VaultkeepFixture.h"
+#include "vaultkeep/DateTimeText.h"
 #include "vaultkeep/Digest_internal.h"
 
 namespace vaultkeep::testing {
@@ -27,7 +28,7 @@ TEST_F(KeyBankTest, ValueLivesInAValueRowAndACheckRow) {
 }
 
 DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
-    return DateTime{sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s}};
+    return DateTime{sys_days{year{y} / month{mo} / day{d}} + seconds{h * 3600LL + mi * 60LL + s}};
 }
 
 // Each kind's stored row, and the value read back through its getter.
@@ -296,6 +297,30 @@ TEST_F(KeyBankTest, DateTimesKeepWholeSecondsOnly) {
     EXPECT_EQ(V::GetDateTime("t"), At(2023, 12, 31, 14, 5, 9));
     // The default goes through the same text form.
     EXPECT_EQ(V::GetDateTime("none", set), At(2023, 12, 31, 14, 5, 9));
+}
+
+TEST_F(KeyBankTest, DateTimesReachTheStoresLastAndFirstSecond) {
+    struct Case {
+        DateTime set;
+        const char* text;
+        DateTime read;
+    };
+    const DateTime last = At(9999, 12, 31, 23, 59, 59);
+    const Case cases[] = {
+        {last, "12/31/9999 23:59:59", last},
+        {last + seconds{1}, "12/31/9999 23:59:59", last},
+        {At(9999, 12, 31, 0, 0, 0) + hours{30}, "12/31/9999 23:59:59", last},
+        {At(4500, 6, 15, 12, 30, 0), "06/15/4500 12:30:00", At(4500, 6, 15, 12, 30, 0)},
+        {MIN_DATE_TIME - seconds{1}, "01/01/0001 00:00:00", MIN_DATE_TIME},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DateTimeToText(c.set), c.text);
+        DateTime read{};
+        ASSERT_TRUE(DateTimeFromText(c.text, read)) << c.text;
+        EXPECT_EQ(read, c.read) << c.text;
+        V::SetDateTime("t", c.set);
+        EXPECT_EQ(V::GetDateTime("t"), c.read) << c.text;
+    }
 }
 
 TEST_F(KeyBankTest, TablesWithoutRowsOrColumns) {

@@ -1,13 +1,13 @@
 #include "ToolValues.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "ToolJson.h"
+#include "engine/CharConv.h"
 #include "vaultkeep/DateTimeText.h"
 #include "vaultkeep/Vaultkeep.h"
 

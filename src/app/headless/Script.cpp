@@ -1,8 +1,9 @@
 #include "app/headless/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
+
+#include "engine/CharConv.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/headless/StateJson.h"
 
-#include <charconv>
+#include "engine/CharConv.h"
 
 namespace app {
 

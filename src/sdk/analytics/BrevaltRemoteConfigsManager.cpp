@@ -2,13 +2,13 @@
 
 #include <cxxabi.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string_view>
 
+#include "engine/CharConv.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "services/analytics/AnalyticsService.h"

@@ -1,6 +1,6 @@
 #include "services/mediation/AdObjectTypes.h"
 
-#include <charconv>
+#include "engine/CharConv.h"
 
 namespace services {
 

@@ -1,0 +1,100 @@
+// The player's page: one tab plays at a time, hiding the page pauses the game and makes its
+// saves durable in IndexedDB, and a reload starts on them.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFileSync, existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.MINTPRESS_SITE || path.join(root, 'build-web/site');
+const screenshots = process.env.MINTPRESS_SCREENSHOTS || '';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+let server;
+let browser;
+let address;
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, 'mintpress.wasm')), `no page in ${site}: ./dev web build`);
+  server = createServer((request, response) => {
+    const file = path.join(site, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    if (!existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  address = `http://127.0.0.1:${server.address().port}/`;
+  const chromiumPath = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                    args: process.getuid() === 0 ? ['--no-sandbox'] : [] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.mintpress && window.mintpress.state !== 'loading');
+  return page;
+}
+
+function hide(page) {
+  return page.evaluate(async () => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    await window.mintpress.saved;
+    return window.mintpress.playState();
+  });
+}
+
+test('a second tab is told the game is open elsewhere and runs nothing', async () => {
+  const context = await browser.newContext();
+  try {
+    const first = await open(context);
+    assert.equal(await first.evaluate(() => window.mintpress.state), 'playing');
+    const second = await open(context);
+    assert.equal(await second.evaluate(() => window.mintpress.state), 'elsewhere');
+    assert.match(await second.textContent('#status'), /open in another tab/);
+    assert.equal((await second.evaluate(() => window.mintpress.playState())).running, false);
+    if (screenshots) await second.screenshot({ path: path.join(screenshots, 'second-tab.png') });
+  } finally {
+    await context.close();
+  }
+});
+
+test('hiding the page pauses the game and its saves outlive a reload', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await open(context);
+    assert.deepEqual(await page.evaluate(() => window.mintpress.playState()),
+                     { running: true, paused: false, recordsAtStart: 0 });
+    await page.waitForTimeout(1500);
+    const hidden = await hide(page);
+    assert.equal(hidden.paused, true);
+    await page.reload();
+    await page.waitForFunction(() => window.mintpress && window.mintpress.state === 'playing');
+    const after = await page.evaluate(() => window.mintpress.playState());
+    assert.equal(after.paused, false);
+    assert.ok(after.recordsAtStart > 0, 'the store started empty after the reload');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the QA mode is refused beside the player\'s game', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await open(context);
+    const text = await page.evaluate(() => window.mintpress.runScript('state\nquit\n'));
+    assert.match(text, /"type":"error".*\?qa=1/);
+  } finally {
+    await context.close();
+  }
+});
