@@ -11,6 +11,7 @@
 #include "app/GameApp.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/present/GameScreen.h"
+#include "app/present/RepaintGate.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "game/MoneyFormat.h"
@@ -161,6 +162,40 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
         game.world().onDraw = nullptr;
     }
     EXPECT_EQ(stages.size(), 6u);
+    std::filesystem::remove_all(dir);
+}
+
+// A front end draws a frame only when it differs from the one shown: paused, nothing is new.
+TEST(ScreenTest, PausedNothingNewIsDrawn) {
+    const auto dir = testrun::FreshFolder("screen");
+    const app::AppOptions options = Shipped(dir);
+    engine::LogCapture quiet;
+    {
+        app::GameApp game(options);
+        std::ostringstream out;
+        app::HeadlessRunner runner(game, out);
+        RecordingCanvas canvas;
+        app::GameScreen screen(game.world(), game.device());
+        const auto view =
+            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+        app::DisplayList list;
+        app::RepaintGate gate;
+        int shown = 0;
+        game.world().onDraw = [&] {
+            screen.Paint(list, canvas, view);
+            shown += gate.ShouldShow(list) ? 1 : 0;
+        };
+        std::istringstream playing("wait 1.5\ntap\nframes 30\n");
+        EXPECT_EQ(runner.Run(playing), 0);
+        EXPECT_GT(shown, 20) << "playing, the printer and the floats move";
+        std::istringstream paused("pause\nframes 120\n");
+        EXPECT_EQ(runner.Run(paused), 0);
+        shown = 0;
+        std::istringstream still("frames 120\n");
+        EXPECT_EQ(runner.Run(still), 0);
+        EXPECT_EQ(shown, 0) << "two paused seconds drew something new";
+        game.world().onDraw = nullptr;
+    }
     std::filesystem::remove_all(dir);
 }
 

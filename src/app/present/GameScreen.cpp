@@ -36,6 +36,13 @@ GameScreen::GameScreen(engine::World& world, services::SimulatedDevice& device)
     : world(world), device(device) {}
 
 void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView& view) {
+    // Paused, the game is in the background: its picture stays as it was when it paused,
+    // until a key, the pointer or the notice's end changes what the screen shows.
+    const auto clock = std::chrono::steady_clock::now();
+    if (world.applicationPaused() && stillPicture && clock < stillUntil && !list.ops().empty())
+        return;
+    stillPicture = world.applicationPaused();
+    stillUntil = noticeUntil > clock ? noticeUntil : std::chrono::steady_clock::time_point::max();
     list.Clear();
     gameFeedback.Observe(world);
     ScenePainter::Paint(world, list, &gameFeedback.sceneOffsets());
@@ -60,6 +67,7 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
 }
 
 void GameScreen::PointerDown(engine::Vector2 point) {
+    stillPicture = false;
     if (held)
         return;
     if (settingsPanel.Press(world, point))
@@ -84,6 +92,7 @@ void GameScreen::PointerMove(engine::Vector2 point) {
 }
 
 void GameScreen::Press(Key key) {
+    stillPicture = false;
     switch (key) {
         case Key::Overlay:
             overlayVisible = !overlayVisible;
@@ -135,6 +144,7 @@ void GameScreen::StepTimeScale(int direction) {
 
 void GameScreen::ShowNotice(std::string text) {
     notice = std::move(text);
+    stillPicture = false;
     noticeUntil = std::chrono::steady_clock::now() + NOTICE_TIME;
 }
 
