@@ -41,15 +41,17 @@ TEST(PresentLineFoldTest, ALineRepeatedEveryFrameIsWrittenOnceThenCountedWithIts
     };
     EXPECT_EQ(log.written, expected);
     log.folder.Flush();
-    EXPECT_EQ(log.written.back(), "{\"type\":\"repeated\",\"count\":5,\"frames\":[10,14],\"line\":" +
-                                      Line(10, "checking") + "}");
+    EXPECT_EQ(log.written.back(),
+              "{\"type\":\"repeated\",\"count\":5,\"frames\":[10,14],\"line\":" +
+                  Line(10, "checking") + "}");
 }
 
 TEST(PresentLineFoldTest, LinesThatDoNotRepeatFromFrameToFramePassAsTheyCame) {
     Folded log;
     const std::vector<std::string> lines = {
-        Line(1, "a"), Line(1, "b"),
-        Line(3, "a"),  // a frame passed without it: not a repeat
+        Line(1, "a"),
+        Line(1, "b"),
+        Line(3, "a"),                         // a frame passed without it: not a repeat
         "{\"type\":\"answer\",\"ok\":true}",  // no frame
         "{\"type\":\"answer\",\"ok\":true}",
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/present/OfflineCountdown.h"
 #include "app/present/ScenePainter.h"
 #include "app/present/TextFitter.h"
 #include "app/present/UiPainter.h"
@@ -49,6 +50,7 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
     gameFeedback.PaintScene(world, list);
     hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, list, &hudSkin);
+    PaintOfflinePanel(world, list);
     if (!FullScreenPageShown(world))
         gameFeedback.PaintBanner(list);
     settingsPanel.Paint(world, list);

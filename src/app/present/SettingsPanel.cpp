@@ -138,10 +138,10 @@ void SettingsPanel::PaintSwitch(DisplayList& list, Rect row, const char* label, 
     const std::optional<bool> state = StateOf(s);
     const bool known = state.has_value();
     if (!known && !s.unavailable.empty()) {
-        list.AddText({row.x + 10, row.y, row.width * 0.4f, row.height}, label, 46, Faded(INK), true,
-                     DrawOp::Align::Left);
-        list.AddText({row.x + row.width * 0.4f, row.y, row.width * 0.6f - 10, row.height},
-                     s.unavailable, 34, Faded(INK), false);
+        list.AddText({row.x + 10, row.y, row.width * 0.36f, row.height}, label, 46, Faded(INK),
+                     true, DrawOp::Align::Left);
+        list.AddText({row.x + row.width * 0.36f, row.y, row.width * 0.64f - 10, row.height},
+                     s.unavailable, 30, Faded(INK), false);
         return;
     }
     list.AddText({row.x + 10, row.y, row.width * 0.6f, row.height}, label, 46,
