@@ -22,7 +22,8 @@ constexpr float FLOAT_RISE = 110;
 constexpr float FLOAT_SIZE = 46;
 constexpr float BIG_FLOAT_SIZE = 64;
 constexpr float DROP_HEIGHT = 2.5f;
-constexpr double TAP_RUN_SECONDS = 0.3;
+// From the balance's centre to the lump sum's: under the level's name and bar.
+constexpr float REWARD_BELOW = 290;
 constexpr Color GAIN{0.55f, 1, 0.55f, 1};
 constexpr Color GOLD{1, 0.84f, 0.25f, 1};
 constexpr Color NOTE_GREEN{0.7f, 0.9f, 0.66f, 1};
@@ -64,6 +65,10 @@ bool IsNote(const engine::GameObject* object) {
 
 }  // namespace
 
+double GameFeedback::Life(const Floating& f) {
+    return f.kind == FloatKind::Reward ? REWARD_FLOAT_SECONDS : FLOAT_SECONDS;
+}
+
 double GameFeedback::Now() const {
     return watched ? watched->time().realtimeSinceStartup : now;
 }
@@ -91,7 +96,6 @@ void GameFeedback::Forget() {
     banner.clear();
     bannerSince = -1;
     popSince = -1;
-    tapRunSince = -1;
 }
 
 void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) {
@@ -121,8 +125,7 @@ void GameFeedback::Observe(const engine::World& world) {
         offsets.clear();
         return;
     }
-    while (!floating.empty() && now - floating.front().since > FLOAT_SECONDS)
-        floating.pop_front();
+    std::erase_if(floating, [&](const Floating& f) { return now - f.since > Life(f); });
     std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
     offsets.clear();
     for (auto it = dropSince.begin(); it != dropSince.end();) {
@@ -137,24 +140,31 @@ void GameFeedback::Observe(const engine::World& world) {
     }
 }
 
+void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size) {
+    const auto sameRow = [&](const Floating& f) {
+        return f.kind == kind &&
+               (kind == FloatKind::Tap || std::fabs(f.at.y - at.y) < std::max(f.size, size));
+    };
+    const auto it = std::find_if(floating.begin(), floating.end(), sameRow);
+    if (it != floating.end() && Now() - it->since < FLOAT_JOINS_SECONDS) {
+        it->amount += amount;
+        it->text = "+$" + game::Bank::FormatMoney(it->amount);
+        return;
+    }
+    if (it != floating.end())
+        floating.erase(it);
+    Float("+$" + game::Bank::FormatMoney(amount), at, size);
+    floating.back().kind = kind;
+    floating.back().amount = amount;
+}
+
 void GameFeedback::OnTapped(const game::Tapped& e) {
     popSince = Now();
     const auto point = ScenePainter::Project(*watched, e.at);
     if (!point)
         return;
-    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
-    // Quick taps add up in one number instead of a pile of them.
-    const bool run = tapRunSince >= 0 && Now() - tapRunSince < TAP_RUN_SECONDS &&
-                     !floating.empty() && floating.back().tap;
-    tapRunTotal = run ? tapRunTotal + e.amount : e.amount;
-    if (run) {
-        floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
-    } else {
-        Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
-        floating.back().tap = true;
-    }
-    tapRunSince = Now();
-    Emit(FeedbackKind::Tap, text, *point);
+    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE);
+    Emit(FeedbackKind::Tap, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
 void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
@@ -162,10 +172,9 @@ void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
     const auto point = ScenePainter::Project(*watched, e.at);
     if (!point)
         return;
-    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
     const float scale = ScenePainter::LabelScale(*watched, e.at);
-    Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
-    Emit(FeedbackKind::Stamp, text, *point);
+    FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
+    Emit(FeedbackKind::Stamp, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
 void GameFeedback::OnPurchased(const game::Purchased& e) {
@@ -202,7 +211,10 @@ void GameFeedback::OnRewardPaid(const game::RewardPaid& e) {
     const Vector2 at =
         bank && bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
     const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
-    Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
+    std::erase_if(floating, [](const Floating& f) { return f.kind == FloatKind::Reward; });
+    Float(text, {at.x, at.y - REWARD_BELOW}, BIG_FLOAT_SIZE);
+    floating.back().kind = FloatKind::Reward;
+    floating.back().amount = e.amount;
     Emit(FeedbackKind::Reward, text, at);
 }
 
@@ -254,16 +266,31 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             list.AddText(r, "x2", 24, {0.2f, 0.12f, 0, 1});
         }
     for (const auto& f : floating) {
-        const float t = static_cast<float>(std::clamp((now - f.since) / FLOAT_SECONDS, 0.0, 1.0));
+        const double age = now - f.since;
+        const float t = static_cast<float>(std::clamp(age / Life(f), 0.0, 1.0));
         const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
         const float size = f.size;
-        const float width = size * 0.75f * static_cast<float>(f.text.size()) + 40;
-        const engine::RectTransform::Rect box{f.at.x - width / 2,
-                                              f.at.y + FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t),
-                                              width, size * 1.5f};
-        list.AddText({box.x + 3, box.y - 3, box.width, box.height}, f.text, size,
+        std::string text = f.text;
+        float rise = FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t);
+        if (f.kind == FloatKind::Reward) {
+            // it stays below the balance and counts up to the sum paid
+            rise = 0;
+            const float counted =
+                EaseOut(static_cast<float>(std::clamp(age / REWARD_COUNT_SECONDS, 0.0, 1.0)));
+            if (counted < 1)
+                text = "+$" + game::Bank::FormatMoney(std::floor(f.amount * counted));
+        }
+        const float width = size * 0.75f * static_cast<float>(text.size()) + 40;
+        const float bottom = f.kind == FloatKind::Reward ? f.at.y - size * 0.75f : f.at.y;
+        const engine::RectTransform::Rect box{f.at.x - width / 2, bottom + rise, width,
+                                              size * 1.5f};
+        list.AddText({box.x + 3, box.y - 3, box.width, box.height}, text, size,
                      Faded({0, 0, 0, 0.6f}, alpha));
-        list.AddText(box, f.text, size, Faded(doubling ? GOLD : GAIN, alpha));
+        list.AddText(box, text, size,
+                     Faded(f.kind == FloatKind::Reward ? GOLD
+                           : doubling                  ? GOLD
+                                                       : GAIN,
+                           alpha));
     }
 }
 
