@@ -45,7 +45,8 @@ TEST(FeedbackFloatTest, OneFloatAPrinterRowAddsUpWhatTheRowPrints) {
     Feedback f;
     for (int row = 0; row < 2; ++row)
         for (int k = 0; k < 10; ++k)
-            f.events->notePrinted.Invoke({573, 2, nullptr, {-3.0f + 0.6f * k, 0.6f, 2.0f + 3 * row}});
+            f.events->notePrinted.Invoke(
+                {573, 2, nullptr, {-3.0f + 0.6f * k, 0.6f, 2.0f + 3 * row}});
     const auto rows = f.FloatsByRow();
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& [y, texts] : rows)

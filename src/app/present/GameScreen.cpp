@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/present/OfflineCountdown.h"
+#include "app/present/RewardPopup.h"
 #include "app/present/ScenePainter.h"
 #include "app/present/TextFitter.h"
 #include "app/present/UiPainter.h"
@@ -50,6 +51,8 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
     gameFeedback.PaintScene(world, list);
     hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, list, &hudSkin);
+    if (!FullScreenPageShown(world))
+        RewardPopup::Paint(world, hudSkin, list);
     PaintOfflinePanel(world, list);
     if (!FullScreenPageShown(world))
         gameFeedback.PaintBanner(list);
