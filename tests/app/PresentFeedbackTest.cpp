@@ -2,12 +2,15 @@
 // a lump sum that counts up in its place instead of rising through the balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "WindowDemoScene.h"
 #include "app/present/GameFeedback.h"
+#include "app/present/ScenePainter.h"
 #include "engine/World.h"
 #include "game/GameEvents.h"
 
@@ -99,6 +102,60 @@ TEST(FeedbackFloatTest, ALumpSumCountsUpInPlaceBelowTheBalance) {
     EXPECT_EQ(lowest, highest) << "it does not rise";
     // with no balance on screen it sits below the screen's middle
     EXPECT_LT(highest + 100, engine::Screen::height() / 2.0f);
+}
+
+// A merge's notes fly in the view they started in, between points the player can see; the
+// printer that takes them pops as they land; only then does the view ease to where the
+// camera went.
+TEST(FeedbackMergeTest, NotesFlyInTheOldViewThenTheViewEasesToTheCamera) {
+    Feedback f;
+    f.Advance(1.0 / 60);
+    auto* camera = f.scene.camera->gameObject()->transform();
+    const engine::Vector3 before = camera->position(), after{0, 3, -2};
+    const engine::Vector3 closed{2.5f, 0.6f, 2}, kept{0, 0.6f, 2};
+    ASSERT_TRUE(f.feedback.viewpoint() == nullptr);
+    f.events->merged.Invoke({2, 1, {closed}, {kept}});
+    camera->localPosition = after;  // the game frames the new count at once
+    const auto start = app::ScenePainter::Project(f.world, closed + engine::Vector3{0, 1.2f, 0});
+    ASSERT_TRUE(!start || start->x < 0 || start->x > engine::Screen::width() || start->y < 0 ||
+                start->y > engine::Screen::height())
+        << "the fixture: the new camera no longer sees where the notes start";
+
+    const auto noteBoxes = [&] {
+        app::DisplayList list;
+        f.feedback.PaintScene(f.world, list);
+        std::vector<engine::RectTransform::Rect> boxes;
+        for (const auto& op : list.ops())
+            if (op.kind == DrawOp::Kind::Rect && op.color == engine::Color{0.7f, 0.9f, 0.66f, 1})
+                boxes.push_back(op.rect);
+        return boxes;
+    };
+    for (double t = 0; t < app::GameFeedback::FLIGHT_SECONDS - 0.05; t += 0.1) {
+        f.Advance(t == 0 ? 1.0 / 60 : 0.1);
+        ASSERT_TRUE(f.feedback.viewpoint());
+        EXPECT_EQ(f.feedback.viewpoint()->position, before) << "held while the notes fly";
+        const auto boxes = noteBoxes();
+        ASSERT_FALSE(boxes.empty());
+        for (const auto& b : boxes)
+            EXPECT_TRUE(b.x >= 0 && b.x + b.width <= engine::Screen::width() && b.y >= 0 &&
+                        b.y + b.height <= engine::Screen::height())
+                << "a note off screen at " << t << " s";
+    }
+    f.Advance(0.1);  // landed
+    app::DisplayList landing;
+    f.feedback.PaintScene(f.world, landing);
+    EXPECT_TRUE(std::any_of(landing.ops().begin(), landing.ops().end(), [](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Polygon;
+    })) << "the receiving printer pops";
+    f.Advance(app::GameFeedback::VIEW_EASE_SECONDS / 2);
+    ASSERT_TRUE(f.feedback.viewpoint());
+    const float along =
+        (f.feedback.viewpoint()->position - before).Length() / (after - before).Length();
+    EXPECT_GT(along, 0.1f);
+    EXPECT_LT(along, 0.9f) << "easing";
+    f.Advance(app::GameFeedback::VIEW_EASE_SECONDS);
+    EXPECT_TRUE(f.feedback.viewpoint() == nullptr) << "settled on the camera";
+    EXPECT_EQ(camera->position(), after) << "the camera's own state is the game's";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/present/ParticleBurst.h"
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
@@ -49,6 +50,10 @@ float EaseOut(float t) {
     return 1 - (1 - t) * (1 - t);
 }
 
+float EaseInOut(float t) {
+    return t * t * (3 - 2 * t);
+}
+
 // The face a note shows once stamped (its denomination), or -1 before the stamp.
 int ShownFace(const engine::GameObject* note) {
     const auto& faces = note->transform()->children();
@@ -91,6 +96,9 @@ void GameFeedback::Forget() {
     source = nullptr;
     floating.clear();
     flights.clear();
+    pops.clear();
+    mergedAt = -1;
+    viewKnown = easing = false;
     dropSince.clear();
     flashSince.clear();
     banner.clear();
@@ -114,6 +122,39 @@ void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) 
     listening.push_back(events->rewardPaid.Subscribe([this](const auto& e) { OnRewardPaid(e); }));
 }
 
+void GameFeedback::FollowCamera(const engine::World& world) {
+    const auto camera = ScenePainter::CameraViewpoint(world);
+    if (!camera) {
+        viewKnown = easing = false;
+        return;
+    }
+    if (!viewKnown) {
+        viewKnown = true;
+        shownView = easeTo = *camera;
+        return;
+    }
+    const bool moved = (camera->position - easeTo.position).Length() > 1e-4f ||
+                       engine::Quaternion::Angle(camera->rotation, easeTo.rotation) > 0.2f;
+    if (moved) {
+        easeFrom = shownView;
+        easeTo = *camera;
+        // the notes of a merge fly in the view they started in
+        easeStart = std::max(now, mergedAt >= 0 ? mergedAt + FLIGHT_SECONDS : now);
+        easing = true;
+    }
+    if (!easing)
+        return;
+    const double t = (now - easeStart) / VIEW_EASE_SECONDS;
+    if (t >= 1) {
+        shownView = easeTo;
+        easing = false;
+        return;
+    }
+    const float k = t <= 0 ? 0 : EaseInOut(static_cast<float>(t));
+    shownView = {Vector3::Lerp(easeFrom.position, easeTo.position, k),
+                 engine::Quaternion::Slerp(easeFrom.rotation, easeTo.rotation, k)};
+}
+
 void GameFeedback::Observe(const engine::World& world) {
     now = world.time().realtimeSinceStartup;
     auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
@@ -121,12 +162,14 @@ void GameFeedback::Observe(const engine::World& world) {
         Listen(world, events);
     const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
     doubling = bank && bank->isDouble;
+    FollowCamera(world);
     if (!events) {
         offsets.clear();
         return;
     }
     std::erase_if(floating, [&](const Floating& f) { return now - f.since > Life(f); });
     std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
+    std::erase_if(pops, [&](const Pop& p) { return now - p.since > POP_LAND_SECONDS; });
     offsets.clear();
     for (auto it = dropSince.begin(); it != dropSince.end();) {
         const double t = (now - it->second) / DROP_SECONDS;
@@ -160,7 +203,7 @@ void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float si
 
 void GameFeedback::OnTapped(const game::Tapped& e) {
     popSince = Now();
-    const auto point = ScenePainter::Project(*watched, e.at);
+    const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
     FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE);
@@ -169,10 +212,10 @@ void GameFeedback::OnTapped(const game::Tapped& e) {
 
 void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
     popSince = Now();
-    const auto point = ScenePainter::Project(*watched, e.at);
+    const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
-    const float scale = ScenePainter::LabelScale(*watched, e.at);
+    const float scale = ScenePainter::LabelScale(*watched, e.at, viewpoint());
     FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
     Emit(FeedbackKind::Stamp, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
@@ -188,8 +231,13 @@ void GameFeedback::OnMerged(const game::Merged& e) {
     if (!e.kept.empty())
         for (size_t k = 0; k < e.closed.size(); ++k)
             flights.push_back({e.closed[k] + lift, e.kept[k % e.kept.size()] + lift, Now()});
-    const auto point =
-        e.kept.empty() ? std::nullopt : ScenePainter::Project(*watched, e.kept.front());
+    for (size_t k = 0; k < e.kept.size(); ++k)
+        pops.push_back({e.kept[k] + lift, Now() + FLIGHT_SECONDS,
+                        ParticleBurstSeed("merge", static_cast<int>(seen.size() + k))});
+    mergedAt = Now();
+    const auto point = e.kept.empty()
+                           ? std::nullopt
+                           : ScenePainter::Project(*watched, e.kept.front(), viewpoint());
     Emit(FeedbackKind::Merge, "merge", point.value_or(CentreOf(nullptr)));
 }
 
@@ -241,10 +289,10 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             EaseOut(static_cast<float>(std::clamp((now - f.since) / FLIGHT_SECONDS, 0.0, 1.0)));
         Vector3 p = Vector3::Lerp(f.from, f.to, t);
         p.y += 2.5f * 4 * t * (1 - t);  // an arc
-        const auto at = ScenePainter::Project(world, p);
+        const auto at = ScenePainter::Project(world, p, viewpoint());
         if (!at)
             continue;
-        const float ppu = ScenePainter::PixelsPerUnit(world, p);
+        const float ppu = ScenePainter::PixelsPerUnit(world, p, viewpoint());
         const float w = std::max(24.0f, 0.55f * ppu), h = std::max(12.0f, 0.3f * ppu);
         for (int k = 0; k < 3; ++k) {
             const engine::RectTransform::Rect r{at->x - w / 2 + k * 6.0f, at->y - h / 2 + k * 5.0f,
@@ -253,12 +301,23 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             list.AddRect(r, NOTE_GREEN, 3);
         }
     }
+    // the printer that took the notes pops as they land
+    for (const auto& pop : pops) {
+        const double t = (now - pop.since) / POP_LAND_SECONDS;
+        const auto at = ScenePainter::Project(world, pop.at, viewpoint());
+        if (t < 0 || t >= 1 || !at)
+            continue;
+        const float reach =
+            std::max(80.0f, 1.4f * ScenePainter::PixelsPerUnit(world, pop.at, viewpoint()));
+        AddParticleBurst(list, *at, reach, reach * 0.12f, GOLD, static_cast<float>(t), pop.seed);
+    }
     if (doubling)
         for (const auto* note : world.Objects()) {
             if (note->IsDestroyed() || !note->activeInHierarchy() || !IsNote(note) ||
                 ShownFace(note) < 0)
                 continue;
-            const auto at = ScenePainter::Project(world, note->transform()->position());
+            const auto at =
+                ScenePainter::Project(world, note->transform()->position(), viewpoint());
             if (!at)
                 continue;
             const engine::RectTransform::Rect r{at->x + 22, at->y + 8, 52, 32};

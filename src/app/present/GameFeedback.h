@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,9 @@ class GameFeedback {
     static constexpr double FLIGHT_SECONDS = 0.6;
     static constexpr double DROP_SECONDS = 0.45;
     static constexpr double BANNER_SECONDS = 2.0;
+    // After a merge's notes land, the view eases to where the camera went.
+    static constexpr double VIEW_EASE_SECONDS = 0.5;
+    static constexpr double POP_LAND_SECONDS = 0.35;
     static constexpr size_t MOST_FLOATING = 48;
 
     GameFeedback() = default;
@@ -51,6 +55,9 @@ class GameFeedback {
 
     // For the painters, at the last observed moment.
     const ScenePainter::Offsets& sceneOffsets() const { return offsets; }
+    // Where the scene is seen from while the view eases after the camera moved; null when
+    // it is seen from the camera itself.
+    const ScenePainter::Viewpoint* viewpoint() const { return easing ? &shownView : nullptr; }
     float MoneyTextScale() const;
     // 0..1, how strongly a bought button flashes now.
     float Flash(const engine::GameObject* button) const;
@@ -81,6 +88,7 @@ class GameFeedback {
 
     static double Life(const Floating& f);
     void Listen(const engine::World& world, game::GameEvents* events);
+    void FollowCamera(const engine::World& world);
     void Forget();
     double Now() const;
     void Emit(FeedbackKind kind, std::string text, engine::Vector2 at);
@@ -107,6 +115,16 @@ class GameFeedback {
     std::unordered_map<const engine::GameObject*, double> dropSince;
     std::deque<Floating> floating;
     std::vector<Flight> flights;
+    struct Pop {
+        engine::Vector3 at;
+        double since;
+        uint32_t seed;
+    };
+    std::vector<Pop> pops;
+    double mergedAt = -1;
+    bool viewKnown = false, easing = false;
+    ScenePainter::Viewpoint shownView{}, easeFrom{}, easeTo{};
+    double easeStart = 0;
     std::string banner;
     double bannerSince = -1;
     ScenePainter::Offsets offsets;

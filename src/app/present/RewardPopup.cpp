@@ -58,8 +58,8 @@ void PaintSubtree(const engine::World& world, const engine::GameObject* panel, c
     };
     std::vector<Open> open;
     auto closeUntil = [&](const engine::GameObject* next) {
-        while (!open.empty() && !(next && next != open.back().object &&
-                                  Within(open.back().object, next))) {
+        while (!open.empty() &&
+               !(next && next != open.back().object && Within(open.back().object, next))) {
             if (open.back().object != bare)
                 skin.PaintOver(*open.back().object, open.back().rect, list);
             open.pop_back();
@@ -123,7 +123,8 @@ RewardPopup::Rect RewardPopup::DimmedField(const engine::World& world) {
                 bottom = std::max(bottom, r.y + r.height);
             }
         if (const auto* bank = object->GetComponent<game::Bank>(); bank && bank->moneyText)
-            if (const auto* rect = bank->moneyText->gameObject()->GetComponent<engine::RectTransform>())
+            if (const auto* rect =
+                    bank->moneyText->gameObject()->GetComponent<engine::RectTransform>())
                 top = std::min(top, rect->ScreenRect().y);
     }
     if (top <= bottom)
