@@ -9,6 +9,7 @@
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/bank/Bank.h"
+#include "game/printer/PrinterManager.h"
 
 namespace app {
 
@@ -183,10 +184,10 @@ void GameFeedback::Observe(const engine::World& world) {
     }
 }
 
-void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size) {
+void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size, float rowY) {
     const auto sameRow = [&](const Floating& f) {
         return f.kind == kind &&
-               (kind == FloatKind::Tap || std::fabs(f.at.y - at.y) < std::max(f.size, size));
+               (kind == FloatKind::Tap || std::fabs(f.rowY - rowY) < std::max(f.size, size));
     };
     const auto it = std::find_if(floating.begin(), floating.end(), sameRow);
     if (it != floating.end() && Now() - it->since < FLOAT_JOINS_SECONDS) {
@@ -199,6 +200,7 @@ void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float si
     Float("+$" + game::Bank::FormatMoney(amount), at, size);
     floating.back().kind = kind;
     floating.back().amount = amount;
+    floating.back().rowY = rowY;
 }
 
 void GameFeedback::OnTapped(const game::Tapped& e) {
@@ -206,7 +208,7 @@ void GameFeedback::OnTapped(const game::Tapped& e) {
     const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
-    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE);
+    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE, 0);
     Emit(FeedbackKind::Tap, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
@@ -216,7 +218,14 @@ void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
     if (!point)
         return;
     const float scale = ScenePainter::LabelScale(*watched, e.at, viewpoint());
-    FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
+    // the row is where the printer stands, wherever on it the note is
+    const engine::Transform* printer = e.note ? e.note->transform() : nullptr;
+    while (printer && !printer->gameObject()->GetComponent<game::PrinterManager>())
+        printer = printer->parent();
+    const auto row =
+        printer ? ScenePainter::Project(*watched, printer->position(), viewpoint()) : point;
+    FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale,
+               row ? row->y : point->y);
     Emit(FeedbackKind::Stamp, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 

@@ -80,6 +80,7 @@ class GameFeedback {
         float size;
         FloatKind kind = FloatKind::Stamp;
         float amount = 0;
+        float rowY = 0;  // where the row it belongs to shows
     };
     struct Flight {
         engine::Vector3 from, to;
@@ -95,7 +96,7 @@ class GameFeedback {
     void Float(std::string text, engine::Vector2 at, float size);
     // Adds `amount` to the float of its kind in the same row when it is young, else puts a
     // new float in that float's place, so a row never shows two.
-    void FloatInRow(FloatKind kind, float amount, engine::Vector2 at, float size);
+    void FloatInRow(FloatKind kind, float amount, engine::Vector2 at, float size, float rowY);
     void OnTapped(const game::Tapped& e);
     void OnNotePrinted(const game::NotePrinted& e);
     void OnPurchased(const game::Purchased& e);

@@ -49,7 +49,7 @@ const engine::GameObject* Named(const engine::World& world, const engine::GameOb
 }
 
 // The panel and everything on it, as the UI painter draws them.
-// `bare`: drawn without the skin's marks over it (its own face goes there).
+// `bare`: drawn without what is on it and the skin's marks over it (another face goes there).
 void PaintSubtree(const engine::World& world, const engine::GameObject* panel, const UiSkin& skin,
                   const engine::GameObject* bare, DisplayList& list) {
     struct Open {
@@ -66,7 +66,8 @@ void PaintSubtree(const engine::World& world, const engine::GameObject* panel, c
         }
     };
     for (auto* object : UiDrawOrder(world)) {
-        if (!Within(panel, object) || !object->activeInHierarchy())
+        if (!Within(panel, object) || !object->activeInHierarchy() ||
+            (bare && object != bare && Within(bare, object)))
             continue;
         const auto* rect = object->GetComponent<engine::RectTransform>();
         if (!rect->enabled())
