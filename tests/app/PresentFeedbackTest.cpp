@@ -86,7 +86,7 @@ TEST(FeedbackFloatTest, ALumpSumCountsUpInPlaceBelowTheBalance) {
     float lowest = 1e9f, highest = -1e9f;
     for (int frame = 0; frame < 100; ++frame) {
         app::DisplayList list;
-        f.feedback.PaintScene(f.world, list);
+        f.feedback.PaintBanner(list);
         for (const auto& op : list.ops())
             if (op.kind == DrawOp::Kind::Text && op.color.r > 0) {
                 if (seen.empty() || seen.back() != op.text)

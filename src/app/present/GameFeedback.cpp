@@ -333,36 +333,43 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             list.AddRect(r, GOLD, 10);
             list.AddText(r, "x2", 24, {0.2f, 0.12f, 0, 1});
         }
-    for (const auto& f : floating) {
-        const double age = now - f.since;
-        const float t = static_cast<float>(std::clamp(age / Life(f), 0.0, 1.0));
-        const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
-        const float size = f.size;
-        std::string text = f.text;
-        float rise = FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t);
-        if (f.kind == FloatKind::Reward) {
-            // it stays below the balance and counts up to the sum paid
-            rise = 0;
-            const float counted =
-                EaseOut(static_cast<float>(std::clamp(age / REWARD_COUNT_SECONDS, 0.0, 1.0)));
-            if (counted < 1)
-                text = "+$" + game::Bank::FormatMoney(std::floor(f.amount * counted));
-        }
-        const float width = size * 0.75f * static_cast<float>(text.size()) + 40;
-        const float bottom = f.kind == FloatKind::Reward ? f.at.y - size * 0.75f : f.at.y;
-        const engine::RectTransform::Rect box{f.at.x - width / 2, bottom + rise, width,
-                                              size * 1.5f};
-        list.AddText({box.x + 3, box.y - 3, box.width, box.height}, text, size,
-                     Faded({0, 0, 0, 0.6f}, alpha));
-        list.AddText(box, text, size,
-                     Faded(f.kind == FloatKind::Reward ? GOLD
-                           : doubling                  ? GOLD
-                                                       : GAIN,
-                           alpha));
+    for (const auto& f : floating)
+        if (f.kind != FloatKind::Reward)
+            PaintFloat(f, list);
+}
+
+void GameFeedback::PaintFloat(const Floating& f, DisplayList& list) const {
+    const double age = now - f.since;
+    const float t = static_cast<float>(std::clamp(age / Life(f), 0.0, 1.0));
+    const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+    const float size = f.size;
+    std::string text = f.text;
+    float rise = FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t);
+    if (f.kind == FloatKind::Reward) {
+        // it stays below the balance and counts up to the sum paid
+        rise = 0;
+        const float counted =
+            EaseOut(static_cast<float>(std::clamp(age / REWARD_COUNT_SECONDS, 0.0, 1.0)));
+        if (counted < 1)
+            text = "+$" + game::Bank::FormatMoney(std::floor(f.amount * counted));
     }
+    const float width = size * 0.75f * static_cast<float>(text.size()) + 40;
+    const float bottom = f.kind == FloatKind::Reward ? f.at.y - size * 0.75f : f.at.y;
+    const engine::RectTransform::Rect box{f.at.x - width / 2, bottom + rise, width, size * 1.5f};
+    list.AddText({box.x + 3, box.y - 3, box.width, box.height}, text, size,
+                 Faded({0, 0, 0, 0.6f}, alpha));
+    list.AddText(box, text, size,
+                 Faded(f.kind == FloatKind::Reward ? GOLD
+                       : doubling                  ? GOLD
+                                                   : GAIN,
+                       alpha));
 }
 
 void GameFeedback::PaintBanner(DisplayList& list) const {
+    // a lump sum counts up over the HUD, below the balance
+    for (const auto& f : floating)
+        if (f.kind == FloatKind::Reward)
+            PaintFloat(f, list);
     if (banner.empty() || bannerSince < 0)
         return;
     const double t = (now - bannerSince) / BANNER_SECONDS;

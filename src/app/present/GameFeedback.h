@@ -65,7 +65,7 @@ class GameFeedback {
 
     // Floating numbers, flying notes and the note "x2" marks, over the scene.
     void PaintScene(const engine::World& world, DisplayList& list) const;
-    // The level banner, over the HUD.
+    // The level banner and a lump sum counting up, over the HUD.
     void PaintBanner(DisplayList& list) const;
 
     // Everything seen so far, oldest first (the last hundred), for checks.
@@ -88,6 +88,7 @@ class GameFeedback {
     };
 
     static double Life(const Floating& f);
+    void PaintFloat(const Floating& f, DisplayList& list) const;
     void Listen(const engine::World& world, game::GameEvents* events);
     void FollowCamera(const engine::World& world);
     void Forget();
