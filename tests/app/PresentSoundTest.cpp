@@ -236,8 +236,8 @@ TEST(SettingsPanelTest, TheGearOpensSwitchesThatDriveTheirOwners) {
     bool sound = true;
     std::optional<bool> vibration;  // no game scene yet
     int vibrationPresses = 0;
-    panel.sound = {[&] { return std::optional<bool>(sound); }, [&] { sound = !sound; }};
-    panel.vibration = {[&] { return vibration; }, [&] { ++vibrationPresses; }};
+    panel.sound = {[&] { return std::optional<bool>(sound); }, [&] { sound = !sound; }, {}};
+    panel.vibration = {[&] { return vibration; }, [&] { ++vibrationPresses; }, {}};
 
     const auto gear = Centre(app::SettingsPanel::GearButton());
     const auto soundRow = Centre(app::SettingsPanel::SoundRow());
@@ -282,6 +282,31 @@ TEST(SettingsPanelTest, TheGearOpensSwitchesThatDriveTheirOwners) {
     EXPECT_FALSE(panel.Press(world, gear)) << "the press is the ad's";
     ad->SetActive(false);
     EXPECT_TRUE(panel.Press(world, gear));
+}
+
+TEST(SettingsPanelTest, WithNoSoundDeviceTheSoundRowSaysSoFadedAndIgnoresPresses) {
+    engine::World world;
+    app::SettingsPanel panel;
+    int toggles = 0;
+    panel.sound = {[] { return std::optional<bool>(); }, [&] { ++toggles; }, "no sound device"};
+    const auto row = app::SettingsPanel::SoundRow();
+    EXPECT_TRUE(panel.Press(world, Centre(app::SettingsPanel::GearButton())));
+    app::DisplayList list;
+    panel.Paint(world, list);
+    const app::DrawOp* note = nullptr;
+    for (auto& op : list.ops())
+        if (op.kind == app::DrawOp::Kind::Text && op.text == "no sound device")
+            note = &op;
+    ASSERT_NE(note, nullptr);
+    EXPECT_LT(note->color.a, 1.0f) << "faded";
+    EXPECT_GE(note->rect.x, row.x);
+    EXPECT_LE(note->rect.x + note->rect.width, row.x + row.width) << "inside its row";
+    for (auto& op : list.ops())
+        if (op.kind == app::DrawOp::Kind::Rect && op.rect.y >= row.y &&
+            op.rect.y + op.rect.height <= row.y + row.height)
+            ADD_FAILURE() << "no switch track is drawn in the row";
+    EXPECT_TRUE(panel.Press(world, Centre(row)));
+    EXPECT_EQ(toggles, 0);
 }
 
 }  // namespace

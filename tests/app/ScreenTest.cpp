@@ -21,6 +21,8 @@
 #include "app/present/DevOverlay.h"
 #include "app/present/GameHudSkin.h"
 #include "app/present/GameScreen.h"
+#include "app/present/RepaintGate.h"
+#include "app/present/RewardPopup.h"
 #include "app/present/ScenePainter.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
@@ -179,6 +181,121 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
     std::filesystem::remove_all(dir);
 }
 
+// A front end draws a frame only when it differs from the one shown: paused, nothing is new.
+TEST(ScreenTest, PausedNothingNewIsDrawn) {
+    const auto dir = testrun::FreshFolder("screen");
+    const app::AppOptions options = Shipped(dir);
+    engine::LogCapture quiet;
+    {
+        app::GameApp game(options, app::MemoryPlatform());
+        std::ostringstream out;
+        app::HeadlessRunner runner(game, out);
+        RecordingCanvas canvas;
+        app::GameScreen screen(game.world(), game.simulated().device);
+        const auto view =
+            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+        app::DisplayList list;
+        app::RepaintGate gate;
+        int shown = 0;
+        game.world().onDraw = [&] {
+            screen.Paint(list, canvas, view);
+            shown += gate.ShouldShow(list) ? 1 : 0;
+        };
+        std::istringstream playing("wait 1.5\ntap\nframes 30\n");
+        EXPECT_EQ(runner.Run(playing), 0);
+        EXPECT_GT(shown, 20) << "playing, the printer and the floats move";
+        std::istringstream paused("pause\nframes 120\n");
+        EXPECT_EQ(runner.Run(paused), 0);
+        shown = 0;
+        std::istringstream still("frames 120\n");
+        EXPECT_EQ(runner.Run(still), 0);
+        EXPECT_EQ(shown, 0) << "two paused seconds drew something new";
+        game.world().onDraw = nullptr;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+Rect BoxOf(const DrawOp& op) {
+    if (op.kind != DrawOp::Kind::Polygon)
+        return op.kind == DrawOp::Kind::Text && op.extent.width > 0 ? op.extent : op.rect;
+    Rect r{1e9f, 1e9f, 0, 0};
+    float right = -1e9f, top = -1e9f;
+    for (auto p : op.points) {
+        r.x = std::min(r.x, p.x);
+        r.y = std::min(r.y, p.y);
+        right = std::max(right, p.x);
+        top = std::max(top, p.y);
+    }
+    return {r.x, r.y, right - r.x, top - r.y};
+}
+
+// The reward window is a pop-up: nothing of the game is drawn over it, the play field under
+// it is dimmed, the button bar and the balance are not; with no ad its claim button says so.
+TEST(ScreenTest, TheRewardWindowIsAPopUpOverADimmedFieldWithTheBarAndBalanceUncovered) {
+    for (const bool fill : {true, false}) {
+        const auto dir = testrun::FreshFolder("screen");
+        engine::LogCapture quiet;
+        {
+            app::GameApp game(Shipped(dir), app::MemoryPlatform());
+            std::ostringstream out;
+            app::HeadlessRunner runner(game, out);
+            RecordingCanvas canvas;
+            app::GameScreen screen(game.world(), game.simulated().device);
+            const auto view =
+                app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+            app::DisplayList list;
+            game.world().onDraw = [&] {
+                screen.Paint(list, canvas, view);
+                canvas.Replay(list, view);
+            };
+            std::istringstream script(std::string(fill ? "" : "ads fill off\n") + "wait 27\n");
+            EXPECT_EQ(runner.Run(script), 0);
+            const auto* panel = app::RewardPopup::ShownPanel(game.world());
+            ASSERT_TRUE(panel) << "the window opened";
+            const Rect window = panel->GetComponent<engine::RectTransform>()->ScreenRect();
+            const auto& ops = canvas.replayed.ops();
+            size_t dim = ops.size();
+            for (size_t i = 0; i < ops.size(); ++i)
+                if (ops[i].kind == DrawOp::Kind::Rect && ops[i].color == app::RewardPopup::DIM)
+                    dim = i;
+            ASSERT_LT(dim, ops.size()) << "the field is dimmed";
+            const Rect shade{window.x - 24, window.y - 24, window.width + 48, window.height + 48};
+            for (size_t i = dim + 1; i < ops.size(); ++i) {
+                if (Overlap(BoxOf(ops[i]), window)) {
+                    EXPECT_TRUE(Inside(BoxOf(ops[i]), shade))
+                        << "drawn over the window: '" << ops[i].text << "' op " << i;
+                }
+            }
+            const Rect field = ops[dim].rect;
+            auto* bank = game.world().FindFirstObjectByType<game::Bank>(true);
+            ASSERT_TRUE(bank && bank->moneyText);
+            EXPECT_FALSE(Overlap(
+                field,
+                bank->moneyText->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect()))
+                << "the balance is not dimmed";
+            for (auto* object : game.world().Objects()) {
+                if (object->GetComponent<game::UpgradeButton>() && object->activeInHierarchy()) {
+                    EXPECT_FALSE(
+                        Overlap(field, object->GetComponent<engine::RectTransform>()->ScreenRect()))
+                        << object->name() << " is not dimmed";
+                }
+            }
+            const auto* claim = TextIn(canvas.replayed, app::RewardPopup::NO_AD_TEXT, window);
+            EXPECT_EQ(claim != nullptr, !fill) << (fill ? "an ad is ready" : "no ad can load");
+            if (claim) {
+                EXPECT_GT(static_cast<size_t>(claim - ops.data()), dim) << "drawn over the button";
+            }
+            game.world().onDraw = nullptr;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
 // Pointer input goes to the settings gear first, then to the game: a press on the gear
 // opens its panel and never reaches the play field.
 TEST(ScreenTest, ThePointerReachesTheGearBeforeTheGame) {
@@ -215,11 +332,6 @@ TEST(ScreenTest, ThePointerReachesTheGearBeforeTheGame) {
         EXPECT_EQ(bank->money, before + 1) << "a tap on the play field";
     }
     std::filesystem::remove_all(dir);
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
 }
 
 Rect RectOf(engine::World& world, const std::string& name) {

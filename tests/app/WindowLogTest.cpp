@@ -78,6 +78,26 @@ TEST(WindowPlayLogTest, AnUnwritableLogFileStopsTheRunWithItsName) {
     }
 }
 
+TEST(WindowPlayLogTest, TheFileFoldsALineRepeatedEveryFrame) {
+    const auto dir = windowtest::FreshFolder("playlog-fold");
+    std::ostringstream terminal;
+    {
+        app::PlayLog log(dir, terminal);
+        for (int frame = 1; frame <= 3; ++frame) {
+            log.lines() << "{\"type\":\"log\",\"frame\":" << frame << ",\"t\":" << frame
+                        << ",\"rt\":" << frame << ",\"text\":\"checking\"}\n";
+            log.EndFrame();
+        }
+        EXPECT_EQ(Read(dir / app::PlayLog::FILE_NAME),
+                  "{\"type\":\"log\",\"frame\":1,\"t\":1,\"rt\":1,\"text\":\"checking\"}\n");
+    }
+    EXPECT_EQ(Read(dir / app::PlayLog::FILE_NAME),
+              "{\"type\":\"log\",\"frame\":1,\"t\":1,\"rt\":1,\"text\":\"checking\"}\n"
+              "{\"type\":\"repeated\",\"count\":3,\"frames\":[1,3],\"line\":{\"type\":\"log\","
+              "\"frame\":1,\"t\":1,\"rt\":1,\"text\":\"checking\"}}\n")
+        << "the count is written when the log ends";
+}
+
 }  // namespace
 
 #endif  // MINTPRESS_WINDOW

@@ -46,7 +46,8 @@ TEST_F(WindowSoundPlayerTest, PlaysOnTheDummyDeviceCountsEveryRequestAndMutes) {
 TEST_F(WindowSoundPlayerTest, WithoutAnAudioDeviceItSaysSoAndStaysQuiet) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     app::SdlAudio audio;
-    EXPECT_NE(audio.problem().find("no sound"), std::string::npos) << audio.problem();
+    EXPECT_NE(audio.problem().find("no sound device"), std::string::npos) << audio.problem();
+    EXPECT_FALSE(audio.isOpen());
     app::SoundBoard player(audio);
     player.Play(SoundCue::Tap);
     EXPECT_EQ(player.requestedCount(SoundCue::Tap), 1);

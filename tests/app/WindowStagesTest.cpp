@@ -18,6 +18,7 @@
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "app/desktop/DesktopPlatform.h"
+#include "app/present/RewardPopup.h"
 #include "app/sdl/WindowFrontEnd.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
@@ -418,7 +419,15 @@ TEST(WindowStagesTest, WithoutAnAdBothRewardButtonsSaySo) {
             // beside its button, not over it
             EXPECT_FALSE(Overlap(op->extent, ScreenRectOf(world, "reward_claim")));
         }
-        EXPECT_EQ(hints, 2) << "x2 INCOME and the window's claim";
+        EXPECT_GE(hints, 1) << "x2 INCOME";
+        const auto claim = ScreenRectOf(world, "reward_claim");
+        bool faceSaysSo = false;
+        for (auto* op : Texts(w.lastPainted()))
+            faceSaysSo =
+                faceSaysSo || (op->text == app::RewardPopup::NO_AD_TEXT && op->rect.x >= claim.x &&
+                               op->rect.y >= claim.y &&
+                               op->rect.x + op->rect.width <= claim.x + claim.width + 0.5f);
+        EXPECT_TRUE(faceSaysSo) << "the window's claim button says so on its face";
     };
     run.options.economyFile = windowtest::EarlyOfferEconomy(dir, 4);
     ASSERT_EQ(run.Run("wait 5\npress reward_claim\nframes 2\nstage no-ad\n"), 0);

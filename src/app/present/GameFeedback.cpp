@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/present/ParticleBurst.h"
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/bank/Bank.h"
+#include "game/printer/PrinterManager.h"
 
 namespace app {
 
@@ -22,7 +24,8 @@ constexpr float FLOAT_RISE = 110;
 constexpr float FLOAT_SIZE = 46;
 constexpr float BIG_FLOAT_SIZE = 64;
 constexpr float DROP_HEIGHT = 2.5f;
-constexpr double TAP_RUN_SECONDS = 0.3;
+// From the balance's centre to the lump sum's: under the level's name and bar.
+constexpr float REWARD_BELOW = 290;
 constexpr Color GAIN{0.55f, 1, 0.55f, 1};
 constexpr Color GOLD{1, 0.84f, 0.25f, 1};
 constexpr Color NOTE_GREEN{0.7f, 0.9f, 0.66f, 1};
@@ -48,6 +51,10 @@ float EaseOut(float t) {
     return 1 - (1 - t) * (1 - t);
 }
 
+float EaseInOut(float t) {
+    return t * t * (3 - 2 * t);
+}
+
 // The face a note shows once stamped (its denomination), or -1 before the stamp.
 int ShownFace(const engine::GameObject* note) {
     const auto& faces = note->transform()->children();
@@ -63,6 +70,10 @@ bool IsNote(const engine::GameObject* object) {
 }
 
 }  // namespace
+
+double GameFeedback::Life(const Floating& f) {
+    return f.kind == FloatKind::Reward ? REWARD_FLOAT_SECONDS : FLOAT_SECONDS;
+}
 
 double GameFeedback::Now() const {
     return watched ? watched->time().realtimeSinceStartup : now;
@@ -86,12 +97,14 @@ void GameFeedback::Forget() {
     source = 0;
     floating.clear();
     flights.clear();
+    pops.clear();
+    mergedAt = -1;
+    viewKnown = easing = false;
     dropSince.clear();
     flashSince.clear();
     banner.clear();
     bannerSince = -1;
     popSince = -1;
-    tapRunSince = -1;
 }
 
 void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) {
@@ -110,6 +123,39 @@ void GameFeedback::Listen(const engine::World& world, game::GameEvents* events) 
     listening.push_back(events->rewardPaid.Subscribe([this](const auto& e) { OnRewardPaid(e); }));
 }
 
+void GameFeedback::FollowCamera(const engine::World& world) {
+    const auto camera = ScenePainter::CameraViewpoint(world);
+    if (!camera) {
+        viewKnown = easing = false;
+        return;
+    }
+    if (!viewKnown) {
+        viewKnown = true;
+        shownView = easeTo = *camera;
+        return;
+    }
+    const bool moved = (camera->position - easeTo.position).Length() > 1e-4f ||
+                       engine::Quaternion::Angle(camera->rotation, easeTo.rotation) > 0.2f;
+    if (moved) {
+        easeFrom = shownView;
+        easeTo = *camera;
+        // the notes of a merge fly in the view they started in
+        easeStart = std::max(now, mergedAt >= 0 ? mergedAt + FLIGHT_SECONDS : now);
+        easing = true;
+    }
+    if (!easing)
+        return;
+    const double t = (now - easeStart) / VIEW_EASE_SECONDS;
+    if (t >= 1) {
+        shownView = easeTo;
+        easing = false;
+        return;
+    }
+    const float k = t <= 0 ? 0 : EaseInOut(static_cast<float>(t));
+    shownView = {Vector3::Lerp(easeFrom.position, easeTo.position, k),
+                 engine::Quaternion::Slerp(easeFrom.rotation, easeTo.rotation, k)};
+}
+
 void GameFeedback::Observe(const engine::World& world) {
     now = world.time().realtimeSinceStartup;
     auto* events = world.FindFirstObjectByType<game::GameEvents>(true);
@@ -117,13 +163,14 @@ void GameFeedback::Observe(const engine::World& world) {
         Listen(world, events);
     const auto* bank = world.FindFirstObjectByType<game::Bank>(true);
     doubling = bank && bank->isDouble;
+    FollowCamera(world);
     if (!events) {
         offsets.clear();
         return;
     }
-    while (!floating.empty() && now - floating.front().since > FLOAT_SECONDS)
-        floating.pop_front();
+    std::erase_if(floating, [&](const Floating& f) { return now - f.since > Life(f); });
     std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
+    std::erase_if(pops, [&](const Pop& p) { return now - p.since > POP_LAND_SECONDS; });
     offsets.clear();
     for (auto it = dropSince.begin(); it != dropSince.end();) {
         const double t = (now - it->second) / DROP_SECONDS;
@@ -137,35 +184,49 @@ void GameFeedback::Observe(const engine::World& world) {
     }
 }
 
+void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size, float rowY) {
+    const auto sameRow = [&](const Floating& f) {
+        return f.kind == kind &&
+               (kind == FloatKind::Tap || std::fabs(f.rowY - rowY) < std::max(f.size, size));
+    };
+    const auto it = std::find_if(floating.begin(), floating.end(), sameRow);
+    if (it != floating.end() && Now() - it->since < FLOAT_JOINS_SECONDS) {
+        it->amount += amount;
+        it->text = "+$" + game::Bank::FormatMoney(it->amount);
+        return;
+    }
+    if (it != floating.end())
+        floating.erase(it);
+    Float("+$" + game::Bank::FormatMoney(amount), at, size);
+    floating.back().kind = kind;
+    floating.back().amount = amount;
+    floating.back().rowY = rowY;
+}
+
 void GameFeedback::OnTapped(const game::Tapped& e) {
     popSince = Now();
-    const auto point = ScenePainter::Project(*watched, e.at);
+    const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
-    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
-    // Quick taps add up in one number instead of a pile of them.
-    const bool run = tapRunSince >= 0 && Now() - tapRunSince < TAP_RUN_SECONDS &&
-                     !floating.empty() && floating.back().tap;
-    tapRunTotal = run ? tapRunTotal + e.amount : e.amount;
-    if (run) {
-        floating.back().text = "+$" + game::Bank::FormatMoney(tapRunTotal);
-    } else {
-        Float(text, {point->x, point->y + 30}, FLOAT_SIZE);
-        floating.back().tap = true;
-    }
-    tapRunSince = Now();
-    Emit(FeedbackKind::Tap, text, *point);
+    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE, 0);
+    Emit(FeedbackKind::Tap, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
 void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
     popSince = Now();
-    const auto point = ScenePainter::Project(*watched, e.at);
+    const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
-    const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
-    const float scale = ScenePainter::LabelScale(*watched, e.at);
-    Float(text, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale);
-    Emit(FeedbackKind::Stamp, text, *point);
+    const float scale = ScenePainter::LabelScale(*watched, e.at, viewpoint());
+    // the row is where the printer stands, wherever on it the note is
+    const engine::Transform* printer = e.note ? e.note->transform() : nullptr;
+    while (printer && !printer->gameObject()->GetComponent<game::PrinterManager>())
+        printer = printer->parent();
+    const auto row =
+        printer ? ScenePainter::Project(*watched, printer->position(), viewpoint()) : point;
+    FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale,
+               row ? row->y : point->y);
+    Emit(FeedbackKind::Stamp, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
 void GameFeedback::OnPurchased(const game::Purchased& e) {
@@ -179,8 +240,13 @@ void GameFeedback::OnMerged(const game::Merged& e) {
     if (!e.kept.empty())
         for (size_t k = 0; k < e.closed.size(); ++k)
             flights.push_back({e.closed[k] + lift, e.kept[k % e.kept.size()] + lift, Now()});
-    const auto point =
-        e.kept.empty() ? std::nullopt : ScenePainter::Project(*watched, e.kept.front());
+    for (size_t k = 0; k < e.kept.size(); ++k)
+        pops.push_back({e.kept[k] + lift, Now() + FLIGHT_SECONDS,
+                        ParticleBurstSeed("merge", static_cast<int>(seen.size() + k))});
+    mergedAt = Now();
+    const auto point = e.kept.empty()
+                           ? std::nullopt
+                           : ScenePainter::Project(*watched, e.kept.front(), viewpoint());
     Emit(FeedbackKind::Merge, "merge", point.value_or(CentreOf(nullptr)));
 }
 
@@ -202,7 +268,10 @@ void GameFeedback::OnRewardPaid(const game::RewardPaid& e) {
     const Vector2 at =
         bank && bank->moneyText ? CentreOf(bank->moneyText->gameObject()) : CentreOf(nullptr);
     const std::string text = "+$" + game::Bank::FormatMoney(e.amount);
-    Float(text, {at.x, at.y - 140}, BIG_FLOAT_SIZE);
+    std::erase_if(floating, [](const Floating& f) { return f.kind == FloatKind::Reward; });
+    Float(text, {at.x, at.y - REWARD_BELOW}, BIG_FLOAT_SIZE);
+    floating.back().kind = FloatKind::Reward;
+    floating.back().amount = e.amount;
     Emit(FeedbackKind::Reward, text, at);
 }
 
@@ -229,10 +298,10 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             EaseOut(static_cast<float>(std::clamp((now - f.since) / FLIGHT_SECONDS, 0.0, 1.0)));
         Vector3 p = Vector3::Lerp(f.from, f.to, t);
         p.y += 2.5f * 4 * t * (1 - t);  // an arc
-        const auto at = ScenePainter::Project(world, p);
+        const auto at = ScenePainter::Project(world, p, viewpoint());
         if (!at)
             continue;
-        const float ppu = ScenePainter::PixelsPerUnit(world, p);
+        const float ppu = ScenePainter::PixelsPerUnit(world, p, viewpoint());
         const float w = std::max(24.0f, 0.55f * ppu), h = std::max(12.0f, 0.3f * ppu);
         for (int k = 0; k < 3; ++k) {
             const engine::RectTransform::Rect r{at->x - w / 2 + k * 6.0f, at->y - h / 2 + k * 5.0f,
@@ -241,30 +310,59 @@ void GameFeedback::PaintScene(const engine::World& world, DisplayList& list) con
             list.AddRect(r, NOTE_GREEN, 3);
         }
     }
+    // the printer that took the notes pops as they land
+    for (const auto& pop : pops) {
+        const double t = (now - pop.since) / POP_LAND_SECONDS;
+        const auto at = ScenePainter::Project(world, pop.at, viewpoint());
+        if (t < 0 || t >= 1 || !at)
+            continue;
+        const float reach =
+            std::max(80.0f, 1.4f * ScenePainter::PixelsPerUnit(world, pop.at, viewpoint()));
+        AddParticleBurst(list, *at, reach, reach * 0.12f, GOLD, static_cast<float>(t), pop.seed);
+    }
     if (doubling)
         for (const auto* note : world.Objects()) {
             if (note->IsDestroyed() || !note->activeInHierarchy() || !IsNote(note) ||
                 ShownFace(note) < 0)
                 continue;
-            const auto at = ScenePainter::Project(world, note->transform()->position());
+            const auto at =
+                ScenePainter::Project(world, note->transform()->position(), viewpoint());
             if (!at)
                 continue;
             const engine::RectTransform::Rect r{at->x + 22, at->y + 8, 52, 32};
             list.AddRect(r, GOLD, 10);
             list.AddText(r, "x2", 24, {0.2f, 0.12f, 0, 1});
         }
-    for (const auto& f : floating) {
-        const float t = static_cast<float>(std::clamp((now - f.since) / FLOAT_SECONDS, 0.0, 1.0));
-        const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
-        const float size = f.size;
-        const float width = size * 0.75f * static_cast<float>(f.text.size()) + 40;
-        const engine::RectTransform::Rect box{f.at.x - width / 2,
-                                              f.at.y + FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t),
-                                              width, size * 1.5f};
-        list.AddText({box.x + 3, box.y - 3, box.width, box.height}, f.text, size,
-                     Faded({0, 0, 0, 0.6f}, alpha));
-        list.AddText(box, f.text, size, Faded(doubling ? GOLD : GAIN, alpha));
+    for (const auto& f : floating)
+        if (f.kind != FloatKind::Reward)
+            PaintFloat(f, list);
+}
+
+void GameFeedback::PaintFloat(const Floating& f, DisplayList& list) const {
+    const double age = now - f.since;
+    const float t = static_cast<float>(std::clamp(age / Life(f), 0.0, 1.0));
+    const float alpha = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+    const float size = f.size;
+    std::string text = f.text;
+    float rise = FLOAT_RISE * size / FLOAT_SIZE * EaseOut(t);
+    if (f.kind == FloatKind::Reward) {
+        // it stays below the balance and counts up to the sum paid
+        rise = 0;
+        const float counted =
+            EaseOut(static_cast<float>(std::clamp(age / REWARD_COUNT_SECONDS, 0.0, 1.0)));
+        if (counted < 1)
+            text = "+$" + game::Bank::FormatMoney(std::floor(f.amount * counted));
     }
+    const float width = size * 0.75f * static_cast<float>(text.size()) + 40;
+    const float bottom = f.kind == FloatKind::Reward ? f.at.y - size * 0.75f : f.at.y;
+    const engine::RectTransform::Rect box{f.at.x - width / 2, bottom + rise, width, size * 1.5f};
+    list.AddText({box.x + 3, box.y - 3, box.width, box.height}, text, size,
+                 Faded({0, 0, 0, 0.6f}, alpha));
+    list.AddText(box, text, size,
+                 Faded(f.kind == FloatKind::Reward ? GOLD
+                       : doubling                  ? GOLD
+                                                   : GAIN,
+                       alpha));
 }
 
 void GameFeedback::HoldBanner() {
@@ -273,6 +371,10 @@ void GameFeedback::HoldBanner() {
 }
 
 void GameFeedback::PaintBanner(DisplayList& list) const {
+    // a lump sum counts up over the HUD, below the balance
+    for (const auto& f : floating)
+        if (f.kind == FloatKind::Reward)
+            PaintFloat(f, list);
     if (banner.empty() || bannerSince < 0)
         return;
     const double t = (now - bannerSince) / BANNER_SECONDS;

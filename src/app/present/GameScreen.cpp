@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/present/OfflineCountdown.h"
+#include "app/present/RewardPopup.h"
 #include "app/present/ScenePainter.h"
 #include "app/present/TextFitter.h"
 #include "app/present/UiPainter.h"
@@ -36,12 +38,22 @@ GameScreen::GameScreen(engine::World& world, services::SimulatedDevice& device)
     : world(world), device(device) {}
 
 void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView& view) {
+    // Paused, the game is in the background: its picture stays as it was when it paused,
+    // until a key, the pointer or the notice's end changes what the screen shows.
+    const auto clock = std::chrono::steady_clock::now();
+    if (world.applicationPaused() && stillPicture && clock < stillUntil && !list.ops().empty())
+        return;
+    stillPicture = world.applicationPaused();
+    stillUntil = noticeUntil > clock ? noticeUntil : std::chrono::steady_clock::time_point::max();
     list.Clear();
     gameFeedback.Observe(world);
-    ScenePainter::Paint(world, list, &gameFeedback.sceneOffsets());
+    ScenePainter::Paint(world, list, &gameFeedback.sceneOffsets(), gameFeedback.viewpoint());
     gameFeedback.PaintScene(world, list);
     hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, list, &hudSkin);
+    if (!FullScreenPageShown(world))
+        RewardPopup::Paint(world, hudSkin, list);
+    PaintOfflinePanel(world, list);
     if (FullScreenPageShown(world))
         gameFeedback.HoldBanner();
     else
@@ -62,6 +74,7 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
 }
 
 void GameScreen::PointerDown(engine::Vector2 point) {
+    stillPicture = false;
     if (held)
         return;
     if (settingsPanel.Press(world, point))
@@ -86,6 +99,7 @@ void GameScreen::PointerMove(engine::Vector2 point) {
 }
 
 void GameScreen::Press(Key key) {
+    stillPicture = false;
     switch (key) {
         case Key::Overlay:
             overlayVisible = !overlayVisible;
@@ -137,6 +151,7 @@ void GameScreen::StepTimeScale(int direction) {
 
 void GameScreen::ShowNotice(std::string text) {
     notice = std::move(text);
+    stillPicture = false;
     noticeUntil = std::chrono::steady_clock::now() + NOTICE_TIME;
 }
 

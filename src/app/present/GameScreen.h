@@ -34,6 +34,7 @@ class GameScreen {
     GameScreen& operator=(const GameScreen&) = delete;
 
     // Paints the World as it is now into `list` (cleared first), its texts fitted for `view`.
+    // While the app is paused it leaves the list as its first paused paint left it.
     void Paint(DisplayList& list, TextMeasure& measure, const CanvasView& view);
 
     // The finger went down at a canvas point; ignored while it is already down.
@@ -70,6 +71,8 @@ class GameScreen {
     float framesPerSecond = 0;
     std::string notice;
     std::chrono::steady_clock::time_point noticeUntil{};
+    bool stillPicture = false;  // paused, and the paused picture is painted
+    std::chrono::steady_clock::time_point stillUntil{};
 };
 
 }  // namespace app

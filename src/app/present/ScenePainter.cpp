@@ -110,9 +110,10 @@ constexpr float BURST_WORLD_RADIUS = 0.9f;
 
 class View {
   public:
-    explicit View(const engine::Camera& camera)
-        : position(camera.gameObject()->transform()->position()),
-          inverseRotation(camera.gameObject()->transform()->rotation().Inverse()),
+    explicit View(const engine::Camera& camera, const ScenePainter::Viewpoint* seen = nullptr)
+        : position(seen ? seen->position : camera.gameObject()->transform()->position()),
+          inverseRotation(
+              (seen ? seen->rotation : camera.gameObject()->transform()->rotation()).Inverse()),
           tanHalf(std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.0f)),
           aspect(camera.aspect()),
           nearZ(std::max(camera.nearClip, 0.01f)),
@@ -490,41 +491,52 @@ const engine::Camera* ScenePainter::ActiveCamera(const engine::World& world) {
     return nullptr;
 }
 
-std::optional<Vector2> ScenePainter::Project(const engine::World& world, Vector3 point) {
+std::optional<ScenePainter::Viewpoint> ScenePainter::CameraViewpoint(const engine::World& world) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return std::nullopt;
-    const View view(*camera);
+    const auto* t = camera->gameObject()->transform();
+    return Viewpoint{t->position(), t->rotation()};
+}
+
+std::optional<Vector2> ScenePainter::Project(const engine::World& world, Vector3 point,
+                                             const Viewpoint* seen) {
+    const auto* camera = ActiveCamera(world);
+    if (!camera)
+        return std::nullopt;
+    const View view(*camera, seen);
     const Vector3 c = view.ToCamera(point + CellShift(world, point));
     if (c.z < view.nearZ)
         return std::nullopt;
     return view.Project(c);
 }
 
-float ScenePainter::LabelScale(const engine::World& world, Vector3 point) {
+float ScenePainter::LabelScale(const engine::World& world, Vector3 point, const Viewpoint* seen) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return 1;
-    const View view(*camera);
+    const View view(*camera, seen);
     const float z = view.ToCamera(point).z;
     return z <= 0 ? SMALLEST_LABEL_FACTOR
                   : std::clamp(REFERENCE_DEPTH / z, SMALLEST_LABEL_FACTOR, 1.0f);
 }
 
-float ScenePainter::PixelsPerUnit(const engine::World& world, Vector3 point) {
+float ScenePainter::PixelsPerUnit(const engine::World& world, Vector3 point,
+                                  const Viewpoint* seen) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return 0;
-    const View view(*camera);
+    const View view(*camera, seen);
     const Vector3 c = view.ToCamera(point);
     return c.z < view.nearZ ? 0 : view.PixelsPerUnit(c.z);
 }
 
-void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Offsets* offsets) {
+void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Offsets* offsets,
+                         const Viewpoint* seen) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return;
-    const View view(*camera);
+    const View view(*camera, seen);
     Color background = camera->background;
     background.a = 1;
     list.AddRect({0, 0, view.width, view.height}, background);

@@ -28,21 +28,32 @@ class ScenePainter {
     // objects stood there: animation for the eye only.
     using Offsets = std::unordered_map<const engine::GameObject*, engine::Vector3>;
 
+    // Where the camera stands and looks. Presentation may see the scene from another place
+    // than the camera's own (easing to where the camera jumped); the camera keeps its state.
+    struct Viewpoint {
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+    };
+
     // The camera the scene is seen through: the first active, enabled one; null if none.
     static const engine::Camera* ActiveCamera(const engine::World& world);
+    static std::optional<Viewpoint> CameraViewpoint(const engine::World& world);
+    // `seen`: the place the active camera is seen from instead of its own.
     static void Paint(const engine::World& world, DisplayList& list,
-                      const Offsets* offsets = nullptr);
+                      const Offsets* offsets = nullptr, const Viewpoint* seen = nullptr);
     // How far each printer slot is drawn from where it stands: a short last row is centred
     // under the full rows, and a grid much narrower than the screen is spread across its
     // width. Keyed by slot object; empty without a printer row or a camera.
     static Offsets RowLayout(const engine::World& world);
     // Where a world point shows on the canvas; nullopt without a camera or behind it.
-    static std::optional<engine::Vector2> Project(const engine::World& world,
-                                                  engine::Vector3 point);
+    static std::optional<engine::Vector2> Project(const engine::World& world, engine::Vector3 point,
+                                                  const Viewpoint* seen = nullptr);
     // The factor on a label's font size at a world point (see above); 1 without a camera.
-    static float LabelScale(const engine::World& world, engine::Vector3 point);
+    static float LabelScale(const engine::World& world, engine::Vector3 point,
+                            const Viewpoint* seen = nullptr);
     // Canvas pixels one world unit spans at a world point's depth (0 when not visible).
-    static float PixelsPerUnit(const engine::World& world, engine::Vector3 point);
+    static float PixelsPerUnit(const engine::World& world, engine::Vector3 point,
+                               const Viewpoint* seen = nullptr);
 };
 
 }  // namespace app

@@ -110,8 +110,8 @@ void SettingsPanel::Paint(const engine::World& world, DisplayList& list) {
     if (!open)
         return;
     list.AddRect(Panel(), PANEL, 24);
-    PaintSwitch(list, SoundRow(), "Sound", StateOf(sound));
-    PaintSwitch(list, VibrationRow(), "Vibration", StateOf(vibration));
+    PaintSwitch(list, SoundRow(), "Sound", sound);
+    PaintSwitch(list, VibrationRow(), "Vibration", vibration);
 }
 
 void SettingsPanel::PaintGear(DisplayList& list) {
@@ -134,9 +134,16 @@ void SettingsPanel::PaintGear(DisplayList& list) {
     list.AddPolygon(Disk(c, body * 0.45f, 16), BUTTON);
 }
 
-void SettingsPanel::PaintSwitch(DisplayList& list, Rect row, const char* label,
-                                std::optional<bool> state) {
+void SettingsPanel::PaintSwitch(DisplayList& list, Rect row, const char* label, const Switch& s) {
+    const std::optional<bool> state = StateOf(s);
     const bool known = state.has_value();
+    if (!known && !s.unavailable.empty()) {
+        list.AddText({row.x + 10, row.y, row.width * 0.36f, row.height}, label, 46, Faded(INK),
+                     true, DrawOp::Align::Left);
+        list.AddText({row.x + row.width * 0.36f, row.y, row.width * 0.64f - 10, row.height},
+                     s.unavailable, 30, Faded(INK), false);
+        return;
+    }
     list.AddText({row.x + 10, row.y, row.width * 0.6f, row.height}, label, 46,
                  known ? INK : Faded(INK), true, DrawOp::Align::Left);
     const float trackWidth = 130, trackHeight = 64;

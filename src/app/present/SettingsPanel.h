@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/present/DisplayList.h"
 #include "engine/UI.h"
@@ -11,11 +12,11 @@ namespace app {
 
 // The screen's small settings panel: a gear button in the canvas's top-left corner opens
 // a panel with two switches, sound and vibration. What a switch shows and does comes from
-// its owner; a switch whose state is unknown (no game scene yet) is drawn dimmed and
-// ignores presses. While the panel is open every press belongs to it: one outside closes
-// it. It belongs to the game's own screen: a layer drawn over the game (the consent form,
-// the offline panel, a full-screen ad) hides it and takes its presses. Coordinates are
-// canvas points, origin bottom left.
+// its owner; a switch whose state is unknown (no game scene yet, no sound device) is
+// drawn dimmed, with its reason when it has one, and ignores presses. While the panel is open every
+// press belongs to it: one outside closes it. It belongs to the game's own screen: a layer drawn
+// over the game (the consent form, the offline panel, a full-screen ad) hides it and takes its
+// presses. Coordinates are canvas points, origin bottom left.
 class SettingsPanel {
   public:
     using Rect = engine::RectTransform::Rect;
@@ -23,6 +24,8 @@ class SettingsPanel {
     struct Switch {
         std::function<std::optional<bool>()> state;  // on / off, or unknown
         std::function<void()> toggle;
+        // Shown in place of the switch while its state is unknown ("no sound device").
+        std::string unavailable;
     };
     Switch sound, vibration;
 
@@ -45,8 +48,7 @@ class SettingsPanel {
   private:
     static std::optional<bool> StateOf(const Switch& s);
     static void PaintGear(DisplayList& list);
-    static void PaintSwitch(DisplayList& list, Rect row, const char* label,
-                            std::optional<bool> state);
+    static void PaintSwitch(DisplayList& list, Rect row, const char* label, const Switch& s);
 
     bool open = false;
 };

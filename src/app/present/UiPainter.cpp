@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/present/OfflineCountdown.h"
 #include "app/present/ParticleBurst.h"
 #include "app/present/UiDrawOrder.h"
 #include "engine/Input.h"
@@ -82,7 +81,6 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* giv
     UiSkin& skin = given ? *given : plain;
     skin.BeginPaint(world);
     const double now = world.time().time;
-    const engine::GameObject* offlinePanel = OfflinePanel(world);
     // Objects drawn whose subtree may still be drawing, outermost first.
     std::vector<Painted> open;
     auto closeUntil = [&](const engine::GameObject* next) {
@@ -109,8 +107,6 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* giv
             PaintSlider(*slider, image, r, dim, skin, list);
         else if (!skin.PaintImage(*object, r, dim, list) && image && image->enabled())
             list.AddRect(r, tint(image->color), CornerRadius(r));
-        if (object == offlinePanel)
-            PaintOfflineCountdown(world, object, r, list);
 
         if (const auto* text = object->GetComponent<engine::Text>(); text && text->enabled()) {
             const float size = text->fontSize * std::fabs(object->transform()->lossyScale().y) *

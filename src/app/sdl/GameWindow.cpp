@@ -127,8 +127,12 @@ GameWindow::~GameWindow() {
 
 void GameWindow::Frame(double seconds) {
     PumpEvents();
+    drewThisFrame = false;
     world.Step(seconds);
-    SDL_RenderPresent(renderer);
+    if (drewThisFrame) {
+        SDL_RenderPresent(renderer);
+        ++shownCount;
+    }
     HoldFrameRate();
 }
 
@@ -138,8 +142,12 @@ void GameWindow::UpdateView() {
     canvasView = CanvasView::Fit(w, h, engine::Screen::width(), engine::Screen::height());
 }
 
-void GameWindow::Paint() {
+void GameWindow::Paint(bool force) {
+    const CanvasView before = canvasView;
     UpdateView();
+    if (force || canvasView.x != before.x || canvasView.y != before.y ||
+        canvasView.width != before.width || canvasView.height != before.height)
+        repaint.Forget();
     if (recentFrames.size() > 1) {
         const double span = static_cast<double>(recentFrames.back() - recentFrames.front()) /
                             static_cast<double>(SDL_GetPerformanceFrequency());
@@ -147,7 +155,10 @@ void GameWindow::Paint() {
                                            : 0);
     }
     screen.Paint(painted, *canvas, canvasView);
+    if (!repaint.ShouldShow(painted))
+        return;
     canvas->Replay(painted, canvasView);
+    drewThisFrame = true;
 }
 
 engine::Vector2 GameWindow::WindowToOutput(int x, int y) const {
@@ -169,6 +180,9 @@ void GameWindow::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     closing = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    repaint.Forget();
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat || e.key.keysym.sym == SDLK_PLUS ||
@@ -250,7 +264,7 @@ std::filesystem::path GameWindow::NextScreenshotFile() const {
 }
 
 std::optional<std::string> GameWindow::Screenshot(const std::filesystem::path& file) {
-    Paint();
+    Paint(true);
     const SDL_Rect area{canvasView.x, canvasView.y, canvasView.width, canvasView.height};
     const size_t pitch = static_cast<size_t>(area.w) * 3;
     std::vector<uint8_t> pixels(pitch * area.h);

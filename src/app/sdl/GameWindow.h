@@ -11,6 +11,7 @@
 #include "app/present/CanvasView.h"
 #include "app/present/DisplayList.h"
 #include "app/present/GameScreen.h"
+#include "app/present/RepaintGate.h"
 #include "app/sdl/SdlCanvas.h"
 #include "engine/World.h"
 #include "services/SimulatedDevice.h"
@@ -28,9 +29,10 @@ struct WindowSettings {
 // A portrait, phone-shaped desktop window onto one World. In the world's draw phase it
 // replays what the GameScreen paints; it turns the left mouse button into the screen's
 // pointer (in canvas points) and the developer keys into the screen's keys, takes
-// screenshots, and holds each frame to its share of a second. The canvas keeps its size whatever
-// the window's; it is scaled to fit and letterboxed. One window at a time; it must be made, used
-// and destroyed on the thread that steps the world.
+// screenshots, and holds each frame to its share of a second. A frame that would draw what
+// is already shown (nothing changed or moves, the game is paused) is not drawn again. The canvas
+// keeps its size whatever the window's; it is scaled to fit and letterboxed. One window at a time;
+// it must be made, used and destroyed on the thread that steps the world.
 class GameWindow {
   public:
     // Throws WindowError (no display, no font).
@@ -57,11 +59,14 @@ class GameWindow {
     const CanvasView& view() const { return canvasView; }
     // What the last paint drew, for checks.
     const DisplayList& lastPainted() const { return painted; }
+    // How many frames were drawn and shown, for checks.
+    int64_t framesShown() const { return shownCount; }
     // The feedback the window shows; subscribe to its onFeedback to hear of each event.
     GameFeedback& feedback() { return screen.feedback(); }
 
   private:
-    void Paint();
+    // Paints the world; replays it when it differs from what is shown (or always: `force`).
+    void Paint(bool force = false);
     void PumpEvents();
     void HandleKey(SDL_Keycode key);
     void HandleMouseButton(const SDL_MouseButtonEvent& e, bool down);
@@ -77,6 +82,9 @@ class GameWindow {
     GameScreen screen;
     CanvasView canvasView;
     DisplayList painted;
+    RepaintGate repaint;
+    bool drewThisFrame = false;
+    int64_t shownCount = 0;
     bool closing = false;
     Uint64 nextFrameAt = 0;
     std::deque<Uint64> recentFrames;

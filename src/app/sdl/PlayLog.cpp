@@ -33,6 +33,7 @@ PlayLog::~PlayLog() {
         std::lock_guard lock(terminalMutex);
         EndRepeats();
     }
+    folder.Flush();
     file.flush();
 }
 
@@ -63,7 +64,28 @@ void PlayLog::Open(std::ios::openmode mode) {
                           std::strerror(errno) + ")");
 }
 
+PlayLog::LineBuffer::int_type PlayLog::LineBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+}
+
+std::streamsize PlayLog::LineBuffer::xsputn(const char* s, std::streamsize n) {
+    for (std::streamsize i = 0; i < n; ++i) {
+        if (s[i] != '\n') {
+            partial.push_back(s[i]);
+            continue;
+        }
+        folder.Add(partial);
+        partial.clear();
+    }
+    return n;
+}
+
 void PlayLog::EndFrame() {
+    folder.EndFrame();
     file.flush();
     const auto written = file.tellp();
     if (written < 0 || static_cast<uint64_t>(written) < limit)

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <mutex>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
+#include "app/present/FrameLineFolder.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -14,9 +16,11 @@ namespace app {
 // Where a window run's JSON lines go: into "play-log.jsonl" in the data folder, so the
 // terminal stays readable, while warnings and errors of the engine log still reach the
 // terminal as one plain line each (a line repeated at once is counted, not printed again:
-// an offline game warns every frame). The previous run's lines, and lines beyond the size
-// limit, move to "play-log.1.jsonl", so the two files never hold more than twice the limit.
-// Made and used on the thread that steps the world.
+// an offline game warns every frame). In the file a line repeated frame after frame (the same
+// but for its frame and time, as the SDK's per-frame checks are) is written once and then
+// counted, with the frames it spanned (FrameLineFolder). The previous run's lines, and lines beyond
+// the size limit, move to "play-log.1.jsonl", so the two files never hold more than twice the
+// limit. Made and used on the thread that steps the world.
 class PlayLog {
   public:
     static constexpr const char* FILE_NAME = "play-log.jsonl";
@@ -30,7 +34,7 @@ class PlayLog {
     PlayLog(const PlayLog&) = delete;
     PlayLog& operator=(const PlayLog&) = delete;
 
-    std::ostream& lines() { return file; }
+    std::ostream& lines() { return folding; }
     // Says on the terminal where the lines go (once the window is open).
     void Announce();
     const std::filesystem::path& path() const { return filePath; }
@@ -39,6 +43,20 @@ class PlayLog {
     void EndFrame();
 
   private:
+    // Hands each whole line written to `lines()` to the folder.
+    class LineBuffer : public std::streambuf {
+      public:
+        explicit LineBuffer(FrameLineFolder& folder) : folder(folder) {}
+
+      protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+      private:
+        FrameLineFolder& folder;
+        std::string partial;
+    };
+
     void Open(std::ios::openmode mode);
     void ToTerminal(engine::LogLevel level, const std::string& text);
     void EndRepeats();
@@ -47,6 +65,9 @@ class PlayLog {
     uint64_t limit;
     std::ostream& terminal;
     std::ofstream file;
+    FrameLineFolder folder{[this](const std::string& line) { file << line << '\n'; }};
+    LineBuffer buffer{folder};
+    std::ostream folding{&buffer};
     engine::Subscription logSink;
     std::mutex terminalMutex;
     std::string lastTerminalLine;

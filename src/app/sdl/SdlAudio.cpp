@@ -2,23 +2,58 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace app {
 
 namespace {
 constexpr int CHANNELS = 16;
-}
+
+// The sound system's own libraries (ALSA's among them) print their failures to standard error
+// as they probe; the player gets our one line instead. Standard error is quiet for as long as
+// this lives.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && sink >= 0)
+            ::dup2(sink, STDERR_FILENO);
+        if (sink >= 0)
+            ::close(sink);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved < 0)
+            return;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved = -1;
+};
+
+}  // namespace
 
 SdlAudio::SdlAudio() {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        openProblem = std::string("no sound: ") + SDL_GetError();
+        openProblem =
+            std::string("no sound device (") + SDL_GetError() + "): the game plays silently";
         return;
     }
     if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 1, 1024) != 0) {
-        openProblem = std::string("no sound: ") + Mix_GetError();
+        openProblem =
+            std::string("no sound device (") + Mix_GetError() + "): the game plays silently";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

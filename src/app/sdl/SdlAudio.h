@@ -31,6 +31,7 @@ class SdlAudio : public SamplePlayer {
 
     // The device could not open: why, for one line on the terminal. Empty when it is open.
     const std::string& problem() const { return openProblem; }
+    bool isOpen() const { return open; }
 
   private:
     void Free(size_t id);

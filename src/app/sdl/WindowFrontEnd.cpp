@@ -45,7 +45,12 @@ WindowFrontEnd::WindowFrontEnd(GameApp& app, std::ostream& out, WindowSettings s
 
 void WindowFrontEnd::ConnectSettings() {
     auto& panel = gameWindow.settingsGear();
-    panel.sound.state = [this]() -> std::optional<bool> { return !soundBoard.isMuted(); };
+    panel.sound.state = [this]() -> std::optional<bool> {
+        if (!sdlAudio.isOpen())
+            return std::nullopt;
+        return !soundBoard.isMuted();
+    };
+    panel.sound.unavailable = "no sound device";
     panel.sound.toggle = [this] {
         soundBoard.SetMuted(!soundBoard.isMuted());
         prefs.SetSoundOn(!soundBoard.isMuted());
