@@ -15,9 +15,9 @@
 #include "engine/PrefsBackend.h"
 #include "vaultkeep/DamagedImages.h"
 #ifdef MINTPRESS_WINDOW
-#include "app/sdl/PlayLog.h"
-#include "app/sdl/WindowError.h"
 #include "app/sdl/WindowFrontEnd.h"
+#include "app/window/PlayLog.h"
+#include "app/window/WindowError.h"
 #endif
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "WindowTestSupport.h"
 #include "app/ProgramRun.h"
-#include "app/sdl/FontLocator.h"
-#include "app/sdl/PngWriter.h"
-#include "app/sdl/WindowError.h"
+#include "app/window/FontLocator.h"
+#include "app/window/PngWriter.h"
+#include "app/window/WindowError.h"
 
 // ------------------------------------------------------------------ pictures
 

@@ -10,7 +10,7 @@
 
 #include "WindowTestSupport.h"
 #include "app/config/ConfigFile.h"
-#include "app/sdl/PlayLog.h"
+#include "app/window/PlayLog.h"
 #include "engine/Log.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "WindowTestSupport.h"
 #include "app/present/SoundBoard.h"
 #include "app/sdl/SdlAudio.h"
-#include "app/sdl/WindowPreferences.h"
+#include "app/window/WindowPreferences.h"
 
 namespace {
 

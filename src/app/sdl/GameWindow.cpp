@@ -8,9 +8,9 @@
 #include <ctime>
 #include <vector>
 
-#include "app/sdl/FontLocator.h"
-#include "app/sdl/PngWriter.h"
-#include "app/sdl/WindowError.h"
+#include "app/window/FontLocator.h"
+#include "app/window/PngWriter.h"
+#include "app/window/WindowError.h"
 #include "engine/Log.h"
 
 namespace app {

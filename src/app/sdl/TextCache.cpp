@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sdl/WindowError.h"
+#include "app/window/WindowError.h"
 
 namespace app {
 

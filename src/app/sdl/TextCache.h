@@ -9,7 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "app/sdl/FontLocator.h"
+#include "app/window/FontLocator.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "app/present/SoundCues.h"
 #include "app/sdl/GameWindow.h"
 #include "app/sdl/SdlAudio.h"
-#include "app/sdl/WindowPreferences.h"
+#include "app/window/WindowPreferences.h"
 #include "engine/Subscription.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/sdl/WindowPreferences.h"
+#include "app/window/WindowPreferences.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,10 +1,10 @@
-#include "app/sdl/FontLocator.h"
+#include "app/window/FontLocator.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 
-#include "app/sdl/WindowError.h"
+#include "app/window/WindowError.h"
 
 namespace app {
 

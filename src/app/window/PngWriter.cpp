@@ -1,4 +1,4 @@
-#include "app/sdl/PngWriter.h"
+#include "app/window/PngWriter.h"
 
 #include <png.h>
 

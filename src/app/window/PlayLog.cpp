@@ -1,4 +1,4 @@
-#include "app/sdl/PlayLog.h"
+#include "app/window/PlayLog.h"
 
 #include <cerrno>
 #include <cstring>
