@@ -30,6 +30,7 @@
 #include "game/ad/DoubleIncomeButton.h"
 #include "game/bank/Bank.h"
 #include "game/buttons/UpgradeButton.h"
+#include "game/buttons/UpgradeKinds.h"
 #include "game/buttons/Upgrades.h"
 #include "game/level/LevelManager.h"
 #include "game/printer/PrinterManager.h"
@@ -120,7 +121,7 @@ void ExpectDrawnAsTheGameIs(engine::World& world, const app::DisplayList& list,
         ASSERT_TRUE(face) << "no face drawn";
         EXPECT_EQ(IsGreen(face->color), upgrade->button->interactable);
     }
-    EXPECT_EQ(buttons, 5);
+    EXPECT_EQ(buttons, static_cast<int>(game::UpgradeKinds::Shown().size()));
 }
 
 // The shipped game, with its store in memory.
@@ -178,6 +179,82 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
         game.world().onDraw = nullptr;
     }
     EXPECT_EQ(stages.size(), 6u);
+    std::filesystem::remove_all(dir);
+}
+
+// A sixth upgrade that exists only in this test: the screen draws it from the upgrade table
+// alone, with its title, its price on its face and the effect its kind of information shows.
+class TipJarButton : public game::UpgradeButton {
+  public:
+    TipJarButton();
+    bool HasMaxState() const override { return false; }
+
+  protected:
+    void ApplyUpgrade() override { bank->UpgradeIncome(); }
+    bool IsEnabled() const override { return bank->CheckMoney(price); }
+    std::string Information() const override { return game::FormatFixed(bank->income, 2); }
+};
+
+const game::UpgradeKind TIP_JAR{
+    "tip_jar",
+    "TIPS",
+    "TipJarPrice",
+    "tipJarButton",
+    {1000, {{}, 1000}},
+    game::UpgradeInfo::IncomeFactor,
+    [](engine::GameObject& o) -> game::UpgradeButton* { return o.AddComponent<TipJarButton>(); }};
+
+TipJarButton::TipJarButton() : UpgradeButton(TIP_JAR, "TipJarButton") {}
+
+TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
+    const game::UpgradeKinds::Registration registered(TIP_JAR);
+    const auto dir = testrun::FreshFolder("screen");
+    std::ofstream(dir / "economy.json") << R"({"startingMoney": 2,
+        "upgrades": {"tip_jar": {"startPrice": 7, "finalStep": 50}}})";
+    app::AppOptions options = Shipped(dir);
+    options.economyFile = dir / "economy.json";
+    engine::LogCapture quiet;
+    int checked = 0;
+    {
+        app::GameApp game(options, app::MemoryPlatform());
+        std::ostringstream out;
+        app::HeadlessRunner runner(game, out);
+        RecordingCanvas canvas;
+        app::GameScreen screen(game.world(), game.simulated().device);
+        const auto view =
+            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+        app::DisplayList list;
+        game.world().onDraw = [&] {
+            screen.Paint(list, canvas, view);
+            canvas.Replay(list, view);
+        };
+        runner.commands().Add(
+            "stage", "stage NAME  check what was drawn",
+            [&](const std::vector<std::string>& args,
+                app::CommandContext& ctx) -> std::optional<std::string> {
+                ExpectDrawnAsTheGameIs(ctx.app.world(), canvas.replayed, args.at(0));
+                engine::GameObject* object = nullptr;
+                for (auto* o : ctx.app.world().Objects())
+                    if (!o->IsDestroyed() && o->name() == "tip_jar")
+                        object = o;
+                EXPECT_TRUE(object) << "no tip_jar button in the scene";
+                if (object) {
+                    const Rect r = object->GetComponent<engine::RectTransform>()->ScreenRect();
+                    EXPECT_TRUE(TextIn(canvas.replayed, "TIPS", r)) << args.at(0);
+                    EXPECT_GT(r.width, 0);
+                }
+                ++checked;
+                return std::nullopt;
+            });
+        std::string script = "wait 2\nstage start\n";
+        for (int i = 0; i < 8; ++i)
+            script += "tap\n";
+        script += "frames 2\nstage affordable\npress tip_jar\nframes 2\nstage bought\n";
+        std::istringstream in(script);
+        EXPECT_EQ(runner.Run(in), 0) << out.str().substr(0, 1500);
+        game.world().onDraw = nullptr;
+    }
+    EXPECT_EQ(checked, 3);
     std::filesystem::remove_all(dir);
 }
 
