@@ -20,7 +20,9 @@ bool RepaintGate::Same(const DrawOp& a, const DrawOp& b) {
 }
 
 bool RepaintGate::ShouldShow(const DisplayList& next) {
-    if (known && std::ranges::equal(shown.ops(), next.ops(), Same))
+    const auto& before = shown.ops();
+    const auto& after = next.ops();
+    if (known && std::equal(before.begin(), before.end(), after.begin(), after.end(), Same))
         return false;
     shown = next;
     known = true;
