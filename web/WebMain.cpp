@@ -2,9 +2,11 @@
 // packed configuration on a throwaway store in memory, and its JSON lines come back as text,
 // the same lines `mintpress run --headless` writes. The player's game: one run whose
 // preferences live in IndexedDB (IndexedDbPrefsBackend), stepped by the page's frames and
-// paused while the page is hidden; it draws nothing yet.
+// paused while the page is hidden, painted on the page's canvas each frame and played with
+// its pointer (mouse or touch).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +19,16 @@
 #include <nlohmann/json.hpp>
 
 #include "IndexedDbPrefsBackend.h"
+#include "WebCanvas.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/ScriptCommands.h"
+#include "app/present/GameScreen.h"
 #include "engine/ConfigError.h"
+#include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
+#include "game/haptics/VibrationManager.h"
 
 namespace {
 
@@ -49,6 +56,67 @@ char* Copy(const std::string& text) {
 
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
+
+// What the player sees and touches: the game's screen painted on the page's canvas.
+class PlayerScreen {
+  public:
+    explicit PlayerScreen(app::GameApp& game)
+        : game(game), screen(game.world(), game.simulated().device) {
+        auto& panel = screen.settingsGear();
+        panel.vibration.state = [this]() -> std::optional<bool> {
+            auto* gate = this->game.world().FindFirstObjectByType<game::VibrationManager>(true);
+            return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
+        };
+        panel.vibration.toggle = [this] { app::PressButton("vibration", this->game); };
+        UpdateView();
+        game.world().onDraw = [this] { Paint(); };
+    }
+    ~PlayerScreen() { game.world().onDraw = nullptr; }
+    PlayerScreen(const PlayerScreen&) = delete;
+    PlayerScreen& operator=(const PlayerScreen&) = delete;
+
+    // A primary pointer's event at a pixel of the canvas: 0 down, 1 move, 2 up.
+    void Pointer(int kind, float x, float y) {
+        const engine::Vector2 output{x, y};
+        switch (kind) {
+            case 0:
+                // a press on the bars is not on the phone
+                if (auto p = view.ToCanvas(output))
+                    screen.PointerDown(*p);
+                break;
+            case 1:
+                if (auto p = view.ToCanvas(output))
+                    screen.PointerMove(*p);
+                break;
+            default:
+                screen.PointerUp(view.ToCanvasClamped(output));
+                break;
+        }
+    }
+
+    const app::CanvasView& canvasView() const { return view; }
+
+  private:
+    void UpdateView() {
+        int width = 0, height = 0;
+        web::WebCanvas::OutputSize(width, height);
+        view = app::CanvasView::Fit(std::max(width, 1), std::max(height, 1),
+                                    engine::Screen::width(), engine::Screen::height());
+    }
+    void Paint() {
+        UpdateView();
+        screen.Paint(painted, canvas, view);
+        canvas.Replay(painted, view);
+    }
+
+    app::GameApp& game;
+    app::GameScreen screen;
+    web::WebCanvas canvas;
+    app::DisplayList painted;
+    app::CanvasView view;
+};
+
+std::unique_ptr<PlayerScreen> playerScreen;
 
 // The page holds the game to one tab with the browser's lock (page.js), so the folder in
 // the page's memory needs no guard of its own.
@@ -127,10 +195,12 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
                 return std::make_unique<web::IndexedDbPrefsBackend>();
             }));
         recordsAtStart = engine::PlatformPrefs::Store().Backend().LoadAll().size();
+        playerScreen = std::make_unique<PlayerScreen>(*player);
         player->Start();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        playerScreen.reset();
         player.reset();
         return 2;
     }
@@ -147,12 +217,30 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_pause(int paused) {
         player->world().SetApplicationPaused(paused != 0);
 }
 
-// What the page's tests look at: whether the game runs and is paused, and how many records
-// the store held when the game started.
+// The primary pointer at a pixel of the canvas: `kind` 0 down, 1 move, 2 up (or cancelled).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_pointer(int kind, float x, float y) {
+    if (playerScreen)
+        playerScreen->Pointer(kind, x, y);
+}
+
+// What the page's tests look at: whether the game runs and is paused, how many records the
+// store held when the game started, where the game's canvas sits on the page's canvas, and
+// the game's state line as `state` prints it.
 EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
     nlohmann::ordered_json state{{"running", player != nullptr},
                                  {"paused", player && player->world().applicationPaused()},
                                  {"recordsAtStart", recordsAtStart}};
+    if (playerScreen) {
+        const auto& view = playerScreen->canvasView();
+        state["view"] = {{"x", view.x},
+                         {"y", view.y},
+                         {"width", view.width},
+                         {"height", view.height},
+                         {"canvasWidth", view.canvasWidth},
+                         {"canvasHeight", view.canvasHeight}};
+        std::ostringstream unused;
+        state["game"] = app::HeadlessRunner(*player, unused).StateLine();
+    }
     return Copy(state.dump());
 }
 
