@@ -52,7 +52,8 @@ endfunction()
 function(mintpress_web_targets)
     set(site ${CMAKE_BINARY_DIR}/site)
     add_executable(mintpress_web ${CMAKE_SOURCE_DIR}/web/WebMain.cpp
-        ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp ${CMAKE_SOURCE_DIR}/web/WebCanvas.cpp)
+        ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp ${CMAKE_SOURCE_DIR}/web/WebCanvas.cpp
+        ${CMAKE_SOURCE_DIR}/web/WebAudio.cpp)
     target_include_directories(mintpress_web PRIVATE ${CMAKE_SOURCE_DIR}/web)
     target_link_libraries(mintpress_web PRIVATE mintpress_app mintpress_engine)
     set_target_properties(mintpress_web PROPERTIES OUTPUT_NAME mintpress SUFFIX .js
@@ -62,10 +63,12 @@ function(mintpress_web_targets)
         "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         --pre-js=${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js
         --pre-js=${CMAKE_SOURCE_DIR}/web/canvas-glue.js
+        --pre-js=${CMAKE_SOURCE_DIR}/web/sound-glue.js
         --preload-file ${CMAKE_SOURCE_DIR}/config@/config --exclude-file *.md)
     file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/config/*.json)
     set_property(TARGET mintpress_web APPEND PROPERTY LINK_DEPENDS ${packed}
-        ${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js ${CMAKE_SOURCE_DIR}/web/canvas-glue.js)
+        ${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js ${CMAKE_SOURCE_DIR}/web/canvas-glue.js
+        ${CMAKE_SOURCE_DIR}/web/sound-glue.js)
     foreach(page index.html page.js)
         add_custom_command(TARGET mintpress_web POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
             ${CMAKE_SOURCE_DIR}/web/${page} ${site}/${page})

@@ -13,8 +13,8 @@ namespace web {
 class WebCanvas : public app::Canvas, public app::TextMeasure {
   public:
     void Replay(const app::DisplayList& list, const app::CanvasView& view) override;
-    std::optional<Size> Measure(const std::string& text, int pixelSize, bool bold,
-                                int wrapWidth, bool centred) override;
+    std::optional<Size> Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                                bool centred) override;
 
     // The canvas's size in pixels, as the page last set it to fill the viewport.
     static void OutputSize(int& width, int& height);

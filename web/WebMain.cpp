@@ -19,12 +19,15 @@
 #include <nlohmann/json.hpp>
 
 #include "IndexedDbPrefsBackend.h"
+#include "WebAudio.h"
 #include "WebCanvas.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/ScriptCommands.h"
 #include "app/present/GameScreen.h"
+#include "app/present/SoundBoard.h"
+#include "app/present/SoundCues.h"
 #include "engine/ConfigError.h"
 #include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
@@ -57,12 +60,19 @@ char* Copy(const std::string& text) {
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
 
-// What the player sees and touches: the game's screen painted on the page's canvas.
+// What the player sees, touches and hears: the game's screen painted on the page's canvas,
+// and its sound effects after each frame.
 class PlayerScreen {
   public:
     explicit PlayerScreen(app::GameApp& game)
         : game(game), screen(game.world(), game.simulated().device) {
+        soundBoard.SetMuted(!web::WebAudio::SoundOnSetting());
         auto& panel = screen.settingsGear();
+        panel.sound.state = [this]() -> std::optional<bool> { return !soundBoard.isMuted(); };
+        panel.sound.toggle = [this] {
+            soundBoard.SetMuted(!soundBoard.isMuted());
+            web::WebAudio::SetSoundOnSetting(!soundBoard.isMuted());
+        };
         panel.vibration.state = [this]() -> std::optional<bool> {
             auto* gate = this->game.world().FindFirstObjectByType<game::VibrationManager>(true);
             return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
@@ -94,7 +104,14 @@ class PlayerScreen {
         }
     }
 
+    void AfterFrame() {
+        for (app::SoundCue cue : cues.Next())
+            soundBoard.Play(cue);
+        cues.Follow(game.world());
+    }
+
     const app::CanvasView& canvasView() const { return view; }
+    const app::SoundBoard& sound() const { return soundBoard; }
 
   private:
     void UpdateView() {
@@ -114,6 +131,9 @@ class PlayerScreen {
     web::WebCanvas canvas;
     app::DisplayList painted;
     app::CanvasView view;
+    web::WebAudio audio;
+    app::SoundBoard soundBoard{audio};
+    app::SoundCues cues;
 };
 
 std::unique_ptr<PlayerScreen> playerScreen;
@@ -207,8 +227,11 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
-    if (player && !player->world().quitRequested())
-        player->Step(seconds);
+    if (!player || player->world().quitRequested())
+        return;
+    player->Step(seconds);
+    if (playerScreen)
+        playerScreen->AfterFrame();
 }
 
 // The page hidden (tab switched, phone locked) is the app's pause; shown again, its resume.
@@ -224,8 +247,8 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_pointer(int kind, float x, float y) {
 }
 
 // What the page's tests look at: whether the game runs and is paused, how many records the
-// store held when the game started, where the game's canvas sits on the page's canvas, and
-// the game's state line as `state` prints it.
+// store held when the game started, where the game's canvas sits on the page's canvas, the
+// sound effects asked for and played, and the game's state line as `state` prints it.
 EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
     nlohmann::ordered_json state{{"running", player != nullptr},
                                  {"paused", player && player->world().applicationPaused()},
@@ -238,6 +261,11 @@ EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
                          {"height", view.height},
                          {"canvasWidth", view.canvasWidth},
                          {"canvasHeight", view.canvasHeight}};
+        auto& sounds = state["sounds"] = nlohmann::ordered_json::object();
+        for (app::SoundCue cue : app::ALL_SOUND_CUES)
+            sounds[app::SoundCueName(cue)] = {
+                {"requested", playerScreen->sound().requestedCount(cue)},
+                {"played", playerScreen->sound().playedCount(cue)}};
         std::ostringstream unused;
         state["game"] = app::HeadlessRunner(*player, unused).StateLine();
     }
