@@ -59,7 +59,7 @@ function(mintpress_web_targets)
     set_target_properties(mintpress_web PROPERTIES OUTPUT_NAME mintpress SUFFIX .js
         RUNTIME_OUTPUT_DIRECTORY ${site})
     target_link_options(mintpress_web PRIVATE -sENVIRONMENT=web
-        "-sEXPORTED_FUNCTIONS=_main,_free,_malloc,_mintpress_run_script,_mintpress_play_start,_mintpress_play_step,_mintpress_play_pause,_mintpress_play_pointer,_mintpress_play_state"
+        "-sEXPORTED_FUNCTIONS=_main,_free,_malloc,_mintpress_run_script,_mintpress_play_start,_mintpress_play_step,_mintpress_play_pause,_mintpress_play_pointer,_mintpress_play_key,_mintpress_play_state"
         "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         --pre-js=${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js
         --pre-js=${CMAKE_SOURCE_DIR}/web/canvas-glue.js

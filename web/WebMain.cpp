@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -104,7 +105,18 @@ class PlayerScreen {
         }
     }
 
-    void AfterFrame() {
+    void Press(app::GameScreen::Key key) { screen.Press(key); }
+
+    // After each frame of `seconds`: its sounds, and the frame rate the overlay shows.
+    void AfterFrame(double seconds) {
+        recentFrames.push_back(seconds);
+        recentSeconds += seconds;
+        while (recentFrames.size() > 1 && recentSeconds - recentFrames.front() >= 1) {
+            recentSeconds -= recentFrames.front();
+            recentFrames.pop_front();
+        }
+        if (recentSeconds > 0)
+            screen.SetFramesPerSecond(static_cast<float>(recentFrames.size() / recentSeconds));
         for (app::SoundCue cue : cues.Next())
             soundBoard.Play(cue);
         cues.Follow(game.world());
@@ -134,6 +146,8 @@ class PlayerScreen {
     web::WebAudio audio;
     app::SoundBoard soundBoard{audio};
     app::SoundCues cues;
+    std::deque<double> recentFrames;
+    double recentSeconds = 0;
 };
 
 std::unique_ptr<PlayerScreen> playerScreen;
@@ -231,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
         return;
     player->Step(seconds);
     if (playerScreen)
-        playerScreen->AfterFrame();
+        playerScreen->AfterFrame(seconds);
 }
 
 // The page hidden (tab switched, phone locked) is the app's pause; shown again, its resume.
@@ -244,6 +258,15 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_pause(int paused) {
 EMSCRIPTEN_KEEPALIVE void mintpress_play_pointer(int kind, float x, float y) {
     if (playerScreen)
         playerScreen->Pointer(kind, x, y);
+}
+
+// A developer key, by its GameScreen::Key number (page.js maps the keyboard as the desktop
+// window does).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_key(int key) {
+    using Key = app::GameScreen::Key;
+    if (playerScreen && key >= static_cast<int>(Key::Overlay) &&
+        key <= static_cast<int>(Key::Pause))
+        playerScreen->Press(static_cast<Key>(key));
 }
 
 // What the page's tests look at: whether the game runs and is paused, how many records the

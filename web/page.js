@@ -67,6 +67,19 @@
     canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   }
 
+  // The developer keys of the desktop window, in GameScreen::Key's order: overlay, network,
+  // ad fill, faster, slower, sound, pause.
+  function followKeys() {
+    const keys = { F1: 0, n: 1, a: 2, '+': 3, '=': 3, '-': 4, m: 5, p: 6 };
+    window.addEventListener('keydown', function (event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const key = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+      if (key === undefined || (event.repeat && key !== 3 && key !== 4)) return;
+      window.Module._mintpress_play_key(key);
+      event.preventDefault();
+    });
+  }
+
   function runFrames() {
     let last = performance.now();
     function frame(now) {
@@ -102,6 +115,7 @@
       window.mintpress.state = 'playing';
       followVisibility();
       followPointer();
+      followKeys();
       runFrames();
       // Held while the page lives.
       await new Promise(function () {});

@@ -68,7 +68,7 @@ async function tapPrinter(page, times) {
   for (let i = 0; i < times; i++) await touch(page, TAP_PAD);
 }
 
-test('the first click starts the sound, and the gear\'s switch mutes it from then on and after a reload', async () => {
+test('the first click starts the sound, and the gear\'s switch mutes it from then on and after a reload; the M key turns it on', async () => {
   const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
   try {
     const page = await context.newPage();
@@ -110,6 +110,13 @@ test('the first click starts the sound, and the gear\'s switch mutes it from the
     assert.equal(reloaded.tap.requested, 2);
     assert.equal(reloaded.tap.played, 0, 'the mute was forgotten by the reload');
     assert.equal(reloaded.started, 0);
+
+    // The desktop's developer key for the sound switch.
+    await page.keyboard.press('m');
+    await tapPrinter(page, 2);
+    const unmuted = await sound(page);
+    assert.equal(unmuted.setting, 'on');
+    assert.ok(unmuted.tap.played >= 1, JSON.stringify(unmuted));
   } finally {
     await context.close();
   }
