@@ -18,6 +18,7 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // left: the printer's tap pad and the buy-a-printer button.
 const TAP_PAD = [0.5, 0.69];
 const PRINTER_BUTTON = [0.09, 0.925];
+const CONSENT_BUTTON = [0.5, 0.68];
 
 let server;
 let browser;
@@ -149,6 +150,25 @@ test('a finger on a high-density phone screen taps the printer and buys another'
     assert.ok(drawn.litShare > 0.5, `only ${drawn.litShare} of the play field is drawn`);
     await tapsAndPurchase(page, (x, y) => page.touchscreen.tap(x, y));
     if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-touch-bought.png') });
+  } finally {
+    await context.close();
+  }
+});
+
+test('a finger accepts the consent form, drawn over the loading scene, and the game starts', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                             isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(address + '?device=consent-form');
+    await page.waitForFunction(() => window.mintpress && window.mintpress.state === 'playing');
+    await page.waitForTimeout(1500);
+    assert.equal((await state(page)).game.scene, 0, 'the game started without the form');
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-consent.png') });
+    const drawn = await canvasPixels(page);
+    assert.ok(drawn.litShare > 0.9, `the form covers only ${drawn.litShare} of the canvas`);
+    await page.touchscreen.tap(...(await pagePoint(page, CONSENT_BUTTON)));
+    await page.waitForFunction(() => window.mintpress.playState().game.scene === 1, null, { timeout: 15000 });
   } finally {
     await context.close();
   }
