@@ -52,19 +52,23 @@ endfunction()
 function(mintpress_web_targets)
     set(site ${CMAKE_BINARY_DIR}/site)
     add_executable(mintpress_web ${CMAKE_SOURCE_DIR}/web/WebMain.cpp
-        ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp)
+        ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp ${CMAKE_SOURCE_DIR}/web/WebCanvas.cpp
+        ${CMAKE_SOURCE_DIR}/web/WebAudio.cpp)
     target_include_directories(mintpress_web PRIVATE ${CMAKE_SOURCE_DIR}/web)
     target_link_libraries(mintpress_web PRIVATE mintpress_app mintpress_engine)
     set_target_properties(mintpress_web PROPERTIES OUTPUT_NAME mintpress SUFFIX .js
         RUNTIME_OUTPUT_DIRECTORY ${site})
     target_link_options(mintpress_web PRIVATE -sENVIRONMENT=web
-        "-sEXPORTED_FUNCTIONS=_main,_free,_malloc,_mintpress_run_script,_mintpress_play_start,_mintpress_play_step,_mintpress_play_pause,_mintpress_play_state"
+        "-sEXPORTED_FUNCTIONS=_main,_free,_malloc,_mintpress_run_script,_mintpress_play_start,_mintpress_play_step,_mintpress_play_pause,_mintpress_play_pointer,_mintpress_play_key,_mintpress_play_state"
         "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         --pre-js=${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js
+        --pre-js=${CMAKE_SOURCE_DIR}/web/canvas-glue.js
+        --pre-js=${CMAKE_SOURCE_DIR}/web/sound-glue.js
         --preload-file ${CMAKE_SOURCE_DIR}/config@/config --exclude-file *.md)
     file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/config/*.json)
     set_property(TARGET mintpress_web APPEND PROPERTY LINK_DEPENDS ${packed}
-        ${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js)
+        ${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js ${CMAKE_SOURCE_DIR}/web/canvas-glue.js
+        ${CMAKE_SOURCE_DIR}/web/sound-glue.js)
     foreach(page index.html page.js)
         add_custom_command(TARGET mintpress_web POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
             ${CMAKE_SOURCE_DIR}/web/${page} ${site}/${page})

@@ -2,12 +2,15 @@
 // packed configuration on a throwaway store in memory, and its JSON lines come back as text,
 // the same lines `mintpress run --headless` writes. The player's game: one run whose
 // preferences live in IndexedDB (IndexedDbPrefsBackend), stepped by the page's frames and
-// paused while the page is hidden; it draws nothing yet.
+// paused while the page is hidden, painted on the page's canvas each frame and played with
+// its pointer (mouse or touch).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,11 +20,19 @@
 #include <nlohmann/json.hpp>
 
 #include "IndexedDbPrefsBackend.h"
+#include "WebAudio.h"
+#include "WebCanvas.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/ScriptCommands.h"
+#include "app/present/GameScreen.h"
+#include "app/present/SoundBoard.h"
+#include "app/present/SoundCues.h"
 #include "engine/ConfigError.h"
+#include "engine/Input.h"
 #include "engine/PlatformPrefs.h"
+#include "game/haptics/VibrationManager.h"
 
 namespace {
 
@@ -49,6 +60,97 @@ char* Copy(const std::string& text) {
 
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
+
+// What the player sees, touches and hears: the game's screen painted on the page's canvas,
+// and its sound effects after each frame.
+class PlayerScreen {
+  public:
+    explicit PlayerScreen(app::GameApp& game)
+        : game(game), screen(game.world(), game.simulated().device) {
+        soundBoard.SetMuted(!web::WebAudio::SoundOnSetting());
+        auto& panel = screen.settingsGear();
+        panel.sound.state = [this]() -> std::optional<bool> { return !soundBoard.isMuted(); };
+        panel.sound.toggle = [this] {
+            soundBoard.SetMuted(!soundBoard.isMuted());
+            web::WebAudio::SetSoundOnSetting(!soundBoard.isMuted());
+        };
+        panel.vibration.state = [this]() -> std::optional<bool> {
+            auto* gate = this->game.world().FindFirstObjectByType<game::VibrationManager>(true);
+            return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
+        };
+        panel.vibration.toggle = [this] { app::PressButton("vibration", this->game); };
+        UpdateView();
+        game.world().onDraw = [this] { Paint(); };
+    }
+    ~PlayerScreen() { game.world().onDraw = nullptr; }
+    PlayerScreen(const PlayerScreen&) = delete;
+    PlayerScreen& operator=(const PlayerScreen&) = delete;
+
+    // A primary pointer's event at a pixel of the canvas: 0 down, 1 move, 2 up.
+    void Pointer(int kind, float x, float y) {
+        const engine::Vector2 output{x, y};
+        switch (kind) {
+            case 0:
+                // a press on the bars is not on the phone
+                if (auto p = view.ToCanvas(output))
+                    screen.PointerDown(*p);
+                break;
+            case 1:
+                if (auto p = view.ToCanvas(output))
+                    screen.PointerMove(*p);
+                break;
+            default:
+                screen.PointerUp(view.ToCanvasClamped(output));
+                break;
+        }
+    }
+
+    void Press(app::GameScreen::Key key) { screen.Press(key); }
+
+    // After each frame of `seconds`: its sounds, and the frame rate the overlay shows.
+    void AfterFrame(double seconds) {
+        recentFrames.push_back(seconds);
+        recentSeconds += seconds;
+        while (recentFrames.size() > 1 && recentSeconds - recentFrames.front() >= 1) {
+            recentSeconds -= recentFrames.front();
+            recentFrames.pop_front();
+        }
+        if (recentSeconds > 0)
+            screen.SetFramesPerSecond(static_cast<float>(recentFrames.size() / recentSeconds));
+        for (app::SoundCue cue : cues.Next())
+            soundBoard.Play(cue);
+        cues.Follow(game.world());
+    }
+
+    const app::CanvasView& canvasView() const { return view; }
+    const app::SoundBoard& sound() const { return soundBoard; }
+
+  private:
+    void UpdateView() {
+        int width = 0, height = 0;
+        web::WebCanvas::OutputSize(width, height);
+        view = app::CanvasView::Fit(std::max(width, 1), std::max(height, 1),
+                                    engine::Screen::width(), engine::Screen::height());
+    }
+    void Paint() {
+        UpdateView();
+        screen.Paint(painted, canvas, view);
+        canvas.Replay(painted, view);
+    }
+
+    app::GameApp& game;
+    app::GameScreen screen;
+    web::WebCanvas canvas;
+    app::DisplayList painted;
+    app::CanvasView view;
+    web::WebAudio audio;
+    app::SoundBoard soundBoard{audio};
+    app::SoundCues cues;
+    std::deque<double> recentFrames;
+    double recentSeconds = 0;
+};
+
+std::unique_ptr<PlayerScreen> playerScreen;
 
 // The page holds the game to one tab with the browser's lock (page.js), so the folder in
 // the page's memory needs no guard of its own.
@@ -127,18 +229,23 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
                 return std::make_unique<web::IndexedDbPrefsBackend>();
             }));
         recordsAtStart = engine::PlatformPrefs::Store().Backend().LoadAll().size();
+        playerScreen = std::make_unique<PlayerScreen>(*player);
         player->Start();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        playerScreen.reset();
         player.reset();
         return 2;
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
-    if (player && !player->world().quitRequested())
-        player->Step(seconds);
+    if (!player || player->world().quitRequested())
+        return;
+    player->Step(seconds);
+    if (playerScreen)
+        playerScreen->AfterFrame(seconds);
 }
 
 // The page hidden (tab switched, phone locked) is the app's pause; shown again, its resume.
@@ -147,12 +254,44 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_pause(int paused) {
         player->world().SetApplicationPaused(paused != 0);
 }
 
-// What the page's tests look at: whether the game runs and is paused, and how many records
-// the store held when the game started.
+// The primary pointer at a pixel of the canvas: `kind` 0 down, 1 move, 2 up (or cancelled).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_pointer(int kind, float x, float y) {
+    if (playerScreen)
+        playerScreen->Pointer(kind, x, y);
+}
+
+// A developer key, by its GameScreen::Key number (page.js maps the keyboard as the desktop
+// window does).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_key(int key) {
+    using Key = app::GameScreen::Key;
+    if (playerScreen && key >= static_cast<int>(Key::Overlay) &&
+        key <= static_cast<int>(Key::Pause))
+        playerScreen->Press(static_cast<Key>(key));
+}
+
+// What the page's tests look at: whether the game runs and is paused, how many records the
+// store held when the game started, where the game's canvas sits on the page's canvas, the
+// sound effects asked for and played, and the game's state line as `state` prints it.
 EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
     nlohmann::ordered_json state{{"running", player != nullptr},
                                  {"paused", player && player->world().applicationPaused()},
                                  {"recordsAtStart", recordsAtStart}};
+    if (playerScreen) {
+        const auto& view = playerScreen->canvasView();
+        state["view"] = {{"x", view.x},
+                         {"y", view.y},
+                         {"width", view.width},
+                         {"height", view.height},
+                         {"canvasWidth", view.canvasWidth},
+                         {"canvasHeight", view.canvasHeight}};
+        auto& sounds = state["sounds"] = nlohmann::ordered_json::object();
+        for (app::SoundCue cue : app::ALL_SOUND_CUES)
+            sounds[app::SoundCueName(cue)] = {
+                {"requested", playerScreen->sound().requestedCount(cue)},
+                {"played", playerScreen->sound().playedCount(cue)}};
+        std::ostringstream unused;
+        state["game"] = app::HeadlessRunner(*player, unused).StateLine();
+    }
     return Copy(state.dump());
 }
 

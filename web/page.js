@@ -2,7 +2,9 @@
 // as the native runner writes them; ?qa=1 only shows the mode's panel. Without it the page
 // runs the player's game: its preferences in IndexedDB, one tab at a time (a second tab is
 // told the game is open elsewhere), paused while the page is hidden. ?device=NAME picks one
-// of the packed device profiles (nothing else is taken).
+// of the packed device profiles (nothing else is taken). The game is drawn on the canvas
+// with id "game", which fills the viewport, and played with its primary pointer (mouse,
+// touch or pen).
 (function () {
   'use strict';
   const params = new URLSearchParams(window.location.search);
@@ -47,6 +49,37 @@
     });
   }
 
+  // Pointer positions go to the game in the canvas's own pixels.
+  function followPointer() {
+    const canvas = document.getElementById('game');
+    const kinds = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
+    function send(event) {
+      if (!event.isPrimary) return;
+      if (event.type === 'pointerdown' && event.button !== 0) return;
+      const box = canvas.getBoundingClientRect();
+      const x = (event.clientX - box.left) * canvas.width / Math.max(box.width, 1);
+      const y = (event.clientY - box.top) * canvas.height / Math.max(box.height, 1);
+      if (event.type === 'pointerdown') canvas.setPointerCapture(event.pointerId);
+      window.Module._mintpress_play_pointer(kinds[event.type], x, y);
+      event.preventDefault();
+    }
+    for (const type of Object.keys(kinds)) canvas.addEventListener(type, send);
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+
+  // The developer keys of the desktop window, in GameScreen::Key's order: overlay, network,
+  // ad fill, faster, slower, sound, pause.
+  function followKeys() {
+    const keys = { F1: 0, n: 1, a: 2, '+': 3, '=': 3, '-': 4, m: 5, p: 6 };
+    window.addEventListener('keydown', function (event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const key = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+      if (key === undefined || (event.repeat && key !== 3 && key !== 4)) return;
+      window.Module._mintpress_play_key(key);
+      event.preventDefault();
+    });
+  }
+
   function runFrames() {
     let last = performance.now();
     function frame(now) {
@@ -78,8 +111,11 @@
         return;
       }
       status.textContent = 'Playing.';
+      document.body.classList.add('playing');
       window.mintpress.state = 'playing';
       followVisibility();
+      followPointer();
+      followKeys();
       runFrames();
       // Held while the page lives.
       await new Promise(function () {});

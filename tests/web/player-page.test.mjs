@@ -73,8 +73,8 @@ test('hiding the page pauses the game and its saves outlive a reload', async () 
   const context = await browser.newContext();
   try {
     const page = await open(context);
-    assert.deepEqual(await page.evaluate(() => window.mintpress.playState()),
-                     { running: true, paused: false, recordsAtStart: 0 });
+    const { running, paused, recordsAtStart } = await page.evaluate(() => window.mintpress.playState());
+    assert.deepEqual({ running, paused, recordsAtStart }, { running: true, paused: false, recordsAtStart: 0 });
     await page.waitForTimeout(1500);
     const hidden = await hide(page);
     assert.equal(hidden.paused, true);

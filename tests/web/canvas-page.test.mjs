@@ -1,0 +1,175 @@
+// The player's page draws the game on its canvas, letterboxed to the portrait shape, and
+// plays it with the mouse and with a finger (Chromium's touch emulation).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFileSync, existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.MINTPRESS_SITE || path.join(root, 'build-web/site');
+const screenshots = process.env.MINTPRESS_SCREENSHOTS || '';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// Where the game's own layout puts what the tests touch, as parts of its canvas from the top
+// left: the printer's tap pad and the buy-a-printer button.
+const TAP_PAD = [0.5, 0.69];
+const PRINTER_BUTTON = [0.09, 0.925];
+const CONSENT_BUTTON = [0.5, 0.68];
+
+let server;
+let browser;
+let address;
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, 'mintpress.wasm')), `no page in ${site}: ./dev web build`);
+  server = createServer((request, response) => {
+    const file = path.join(site, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    if (!existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  address = `http://127.0.0.1:${server.address().port}/`;
+  const chromiumPath = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                    args: process.getuid() === 0 ? ['--no-sandbox'] : [] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+function state(page) {
+  return page.evaluate(() => window.mintpress.playState());
+}
+
+// The page playing, past the loading scene.
+async function openGame(context) {
+  const page = await context.newPage();
+  await page.goto(address);
+  await page.waitForFunction(() => window.mintpress && window.mintpress.state !== 'loading');
+  assert.equal(await page.evaluate(() => window.mintpress.state), 'playing');
+  await page.waitForFunction(() => {
+    const s = window.mintpress.playState();
+    return s.game && s.game.scene === 1;
+  }, null, { timeout: 15000 });
+  return page;
+}
+
+// A point of the game's canvas in the page's CSS pixels.
+async function pagePoint(page, [across, down]) {
+  const { view } = await state(page);
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  return [(view.x + across * view.width) / ratio, (view.y + down * view.height) / ratio];
+}
+
+// What the canvas shows: its size, the share of lit pixels inside the game's area, and
+// whether the bars beside or above it are black.
+function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const { view } = window.mintpress.playState();
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lit = (x, y) => {
+      const i = (y * canvas.width + x) * 4;
+      return data[i] + data[i + 1] + data[i + 2] > 30;
+    };
+    let inside = 0, litInside = 0, bars = 0, litBars = 0;
+    for (let y = 0; y < canvas.height; y += 4)
+      for (let x = 0; x < canvas.width; x += 4) {
+        const inView = x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height;
+        if (inView) { inside++; if (lit(x, y)) litInside++; } else { bars++; if (lit(x, y)) litBars++; }
+      }
+    return { width: canvas.width, height: canvas.height, view, litShare: litInside / inside,
+             bars, litBars, viewport: [window.innerWidth, window.innerHeight, window.devicePixelRatio] };
+  });
+}
+
+async function tapsAndPurchase(page, tap) {
+  const before = (await state(page)).game;
+  const pad = await pagePoint(page, TAP_PAD);
+  for (let i = 0; i < 14; i++) {
+    await tap(...pad);
+    await page.waitForTimeout(80);
+  }
+  const tapped = (await state(page)).game;
+  // The printer pays about a third of a coin a second by itself; the taps pay for the rest.
+  assert.ok(tapped.money >= before.money + 10, `14 taps took the balance from ${before.money} to ${tapped.money}`);
+  const price = tapped.buttons.add_printer.price;
+  assert.ok(tapped.money >= price, `the balance ${tapped.money} does not reach the printer's ${price}`);
+  await tap(...(await pagePoint(page, PRINTER_BUTTON)));
+  await page.waitForTimeout(300);
+  const bought = (await state(page)).game;
+  assert.equal(bought.printersCount, before.printersCount + 1);
+  assert.ok(bought.money < tapped.money, 'buying a printer cost nothing');
+}
+
+test('the mouse plays the game drawn on a letterboxed canvas that follows the viewport', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 720 } });
+  try {
+    const page = await openGame(context);
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-started.png') });
+    const drawn = await canvasPixels(page);
+    assert.deepEqual([drawn.width, drawn.height], [640, 720]);
+    assert.ok(drawn.view.x > 0 && drawn.view.height === 720, `a wide viewport has bars at the sides: ${JSON.stringify(drawn.view)}`);
+    assert.ok(drawn.litShare > 0.5, `only ${drawn.litShare} of the play field is drawn`);
+    assert.equal(drawn.litBars, 0, 'the bars are not black');
+
+    // A press on the bars is not on the phone: the tap pad's height at the far left.
+    const money = (await state(page)).game.money;
+    const [, padY] = await pagePoint(page, TAP_PAD);
+    for (let i = 0; i < 5; i++) await page.mouse.click(2, padY);
+    assert.ok((await state(page)).game.money <= money + 1, 'clicks on the bar were taken as taps');
+
+    await tapsAndPurchase(page, (x, y) => page.mouse.click(x, y));
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-mouse-bought.png') });
+
+    await page.setViewportSize({ width: 400, height: 900 });
+    await page.waitForTimeout(300);
+    const resized = await canvasPixels(page);
+    assert.deepEqual([resized.width, resized.height], [400, 900]);
+    assert.ok(resized.view.y > 0 && resized.view.width === 400, `a tall viewport has bars above and below: ${JSON.stringify(resized.view)}`);
+    assert.ok(resized.litShare > 0.5 && resized.litBars === 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a finger on a high-density phone screen taps the printer and buys another', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                             isMobile: true, hasTouch: true });
+  try {
+    const page = await openGame(context);
+    const drawn = await canvasPixels(page);
+    assert.deepEqual([drawn.width, drawn.height], [780, 1688], 'the canvas has the screen\'s device pixels');
+    assert.ok(drawn.litShare > 0.5, `only ${drawn.litShare} of the play field is drawn`);
+    await tapsAndPurchase(page, (x, y) => page.touchscreen.tap(x, y));
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-touch-bought.png') });
+  } finally {
+    await context.close();
+  }
+});
+
+test('a finger accepts the consent form, drawn over the loading scene, and the game starts', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                             isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(address + '?device=consent-form');
+    await page.waitForFunction(() => window.mintpress && window.mintpress.state === 'playing');
+    await page.waitForTimeout(1500);
+    assert.equal((await state(page)).game.scene, 0, 'the game started without the form');
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-consent.png') });
+    const drawn = await canvasPixels(page);
+    assert.ok(drawn.litShare > 0.9, `the form covers only ${drawn.litShare} of the canvas`);
+    await page.touchscreen.tap(...(await pagePoint(page, CONSENT_BUTTON)));
+    await page.waitForFunction(() => window.mintpress.playState().game.scene === 1, null, { timeout: 15000 });
+  } finally {
+    await context.close();
+  }
+});
