@@ -141,17 +141,24 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
         player->Step(seconds);
 }
 
+// Ends the player's game, its saves flushed into the store (the app closed, or a save about to
+// be imported).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_stop() {
+    player.reset();
+}
+
 // The page hidden (tab switched, phone locked) is the app's pause; shown again, its resume.
 EMSCRIPTEN_KEEPALIVE void mintpress_play_pause(int paused) {
     if (player)
         player->world().SetApplicationPaused(paused != 0);
 }
 
-// What the page's tests look at: whether the game runs and is paused, and how many records
-// the store held when the game started.
+// What the page's tests look at: whether the game runs, is paused or has asked to close, and how
+// many records the store held when the game started.
 EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
     nlohmann::ordered_json state{{"running", player != nullptr},
                                  {"paused", player && player->world().applicationPaused()},
+                                 {"closed", player && player->world().quitRequested()},
                                  {"recordsAtStart", recordsAtStart}};
     return Copy(state.dump());
 }

@@ -79,6 +79,7 @@
       }
       status.textContent = 'Playing.';
       window.mintpress.state = 'playing';
+      window.mintpressPlatform.started(device);
       followVisibility();
       runFrames();
       // Held while the page lives.

@@ -74,7 +74,7 @@ test('hiding the page pauses the game and its saves outlive a reload', async () 
   try {
     const page = await open(context);
     assert.deepEqual(await page.evaluate(() => window.mintpress.playState()),
-                     { running: true, paused: false, recordsAtStart: 0 });
+                     { running: true, paused: false, closed: false, recordsAtStart: 0 });
     await page.waitForTimeout(1500);
     const hidden = await hide(page);
     assert.equal(hidden.paused, true);

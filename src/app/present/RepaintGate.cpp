@@ -20,7 +20,8 @@ bool RepaintGate::Same(const DrawOp& a, const DrawOp& b) {
 }
 
 bool RepaintGate::ShouldShow(const DisplayList& next) {
-    if (known && std::ranges::equal(shown.ops(), next.ops(), Same))
+    if (known && std::equal(shown.ops().begin(), shown.ops().end(), next.ops().begin(),
+                            next.ops().end(), Same))
         return false;
     shown = next;
     known = true;
