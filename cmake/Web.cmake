@@ -57,7 +57,8 @@ function(mintpress_page_platform target)
     target_include_directories(${target} PRIVATE ${tool})
     target_link_libraries(${target} PRIVATE mintpress_vaultkeep mintpress_engine_sqlite)
     target_link_options(${target} PRIVATE --pre-js=${CMAKE_SOURCE_DIR}/web/save-transfer.js)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-transfer.js)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-transfer.js
+        ${CMAKE_SOURCE_DIR}/web/player-platform.js)
 endfunction()
 
 # The page: build-web/site/ holds everything a static web server needs (index.html, the

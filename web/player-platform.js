@@ -34,6 +34,7 @@ window.mintpressPlatform = (function () {
     bar.id = 'save-transfer';
     bar.style.cssText = 'position:fixed;right:8px;bottom:8px;display:flex;gap:8px;z-index:5';
     const exportButton = document.createElement('button');
+    exportButton.id = 'export-save';
     exportButton.textContent = 'Export save';
     exportButton.addEventListener('click', function () {
       const bytes = exportSave();
@@ -46,15 +47,18 @@ window.mintpressPlatform = (function () {
     });
     const picker = document.createElement('input');
     picker.type = 'file';
+    picker.id = 'import-file';
     picker.style.display = 'none';
     picker.addEventListener('change', async function () {
       const file = picker.files[0];
       picker.value = '';
       if (!file) return;
       const code = await importSave(new Uint8Array(await file.arrayBuffer()));
+      window.mintpress.lastImport = code;
       if (code !== 0) window.alert('The save was not imported (code ' + code + ').');
     });
     const importButton = document.createElement('button');
+    importButton.id = 'import-save';
     importButton.textContent = 'Import save';
     importButton.addEventListener('click', function () { picker.click(); });
     bar.append(exportButton, importButton, picker);

@@ -115,17 +115,21 @@ test('a desktop save loads in the page, and the page\'s export loads in the desk
   assert.equal(vaultkeep(desktop, 'export', 'desk.sav', 'CurrentLevel', 'Money').status, 0);
   const deskSave = readFileSync(path.join(desktop, 'Saves', 'desk.sav'));
 
-  const context = await browser.newContext();
+  const context = await browser.newContext({ acceptDownloads: true });
   try {
     const page = await openPage(context, served.address);
     await playFor(page, 5);
-    const code = await page.evaluate((bytes) => window.mintpress.importSave(new Uint8Array(bytes)), [...deskSave]);
-    assert.equal(code, 0);
+    // Through the settings' buttons: the file picker, then the download.
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#import-save')]);
+    await chooser.setFiles(path.join(desktop, 'Saves', 'desk.sav'));
+    await page.waitForFunction(() => window.mintpress.lastImport !== undefined);
+    assert.equal(await page.evaluate(() => window.mintpress.lastImport), 0);
     assert.equal(await page.evaluate(() => window.mintpress.state), 'playing');
     // The game runs on the import and saves over it without undoing it.
     await playFor(page, 5);
     await page.evaluate(() => window.Module.idbPrefs.whenDurable());
-    const exported = await page.evaluate(() => Array.from(window.mintpress.exportSave() || []));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-save')]);
+    const exported = readFileSync(await download.path());
     assert.ok(exported.length > 0, 'the page exported nothing');
 
     const back = dataFolder();
