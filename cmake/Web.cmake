@@ -47,6 +47,20 @@ function(mintpress_web_test name)
         ENVIRONMENT "MINTPRESS_SOURCE_DIR=${MINTPRESS_SOURCE_DIR}")
 endfunction()
 
+# The browser's platform parts of the player's page, the save export and import among them
+# (the vaultkeep tool's own commands).
+function(mintpress_page_platform target)
+    set(tool ${CMAKE_SOURCE_DIR}/tools/vaultkeep)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/web/PagePlatform.cpp
+        ${CMAKE_SOURCE_DIR}/web/PageSaveTransfer.cpp ${tool}/VaultkeepTool.cpp
+        ${tool}/ToolValues.cpp ${tool}/ToolJson.cpp ${tool}/PrintableStream.cpp)
+    target_include_directories(${target} PRIVATE ${tool})
+    target_link_libraries(${target} PRIVATE mintpress_vaultkeep mintpress_engine_sqlite)
+    target_link_options(${target} PRIVATE --pre-js=${CMAKE_SOURCE_DIR}/web/save-transfer.js)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-transfer.js
+        ${CMAKE_SOURCE_DIR}/web/player-platform.js)
+endfunction()
+
 # The page: build-web/site/ holds everything a static web server needs (index.html, the
 # scripts, the wasm and the packed configuration).
 function(mintpress_web_targets)
@@ -55,6 +69,7 @@ function(mintpress_web_targets)
         ${CMAKE_SOURCE_DIR}/web/IndexedDbPrefsBackend.cpp ${CMAKE_SOURCE_DIR}/web/WebCanvas.cpp
         ${CMAKE_SOURCE_DIR}/web/WebAudio.cpp)
     target_include_directories(mintpress_web PRIVATE ${CMAKE_SOURCE_DIR}/web)
+    mintpress_page_platform(mintpress_web)
     target_link_libraries(mintpress_web PRIVATE mintpress_app mintpress_engine)
     set_target_properties(mintpress_web PROPERTIES OUTPUT_NAME mintpress SUFFIX .js
         RUNTIME_OUTPUT_DIRECTORY ${site})
@@ -69,7 +84,7 @@ function(mintpress_web_targets)
     set_property(TARGET mintpress_web APPEND PROPERTY LINK_DEPENDS ${packed}
         ${CMAKE_SOURCE_DIR}/web/indexeddb-prefs.js ${CMAKE_SOURCE_DIR}/web/canvas-glue.js
         ${CMAKE_SOURCE_DIR}/web/sound-glue.js)
-    foreach(page index.html page.js)
+    foreach(page index.html page.js player-platform.js)
         add_custom_command(TARGET mintpress_web POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
             ${CMAKE_SOURCE_DIR}/web/${page} ${site}/${page})
     endforeach()

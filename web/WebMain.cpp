@@ -248,6 +248,13 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
         playerScreen->AfterFrame(seconds);
 }
 
+// Ends the player's game, its saves flushed into the store (the app closed, or a save about to
+// be imported).
+EMSCRIPTEN_KEEPALIVE void mintpress_play_stop() {
+    playerScreen.reset();
+    player.reset();
+}
+
 // The page hidden (tab switched, phone locked) is the app's pause; shown again, its resume.
 EMSCRIPTEN_KEEPALIVE void mintpress_play_pause(int paused) {
     if (player)
@@ -269,12 +276,14 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_key(int key) {
         playerScreen->Press(static_cast<Key>(key));
 }
 
-// What the page's tests look at: whether the game runs and is paused, how many records the
-// store held when the game started, where the game's canvas sits on the page's canvas, the
-// sound effects asked for and played, and the game's state line as `state` prints it.
+// What the page's tests look at: whether the game runs, is paused or has asked to close, how
+// many records the store held when the game started, where the game's canvas sits on the
+// page's canvas, the sound effects asked for and played, and the game's state line as `state`
+// prints it.
 EMSCRIPTEN_KEEPALIVE char* mintpress_play_state() {
     nlohmann::ordered_json state{{"running", player != nullptr},
                                  {"paused", player && player->world().applicationPaused()},
+                                 {"closed", player && player->world().quitRequested()},
                                  {"recordsAtStart", recordsAtStart}};
     if (playerScreen) {
         const auto& view = playerScreen->canvasView();

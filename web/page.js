@@ -113,6 +113,7 @@
       status.textContent = 'Playing.';
       document.body.classList.add('playing');
       window.mintpress.state = 'playing';
+      window.mintpressPlatform.started(device);
       followVisibility();
       followPointer();
       followKeys();

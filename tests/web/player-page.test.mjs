@@ -73,8 +73,9 @@ test('hiding the page pauses the game and its saves outlive a reload', async () 
   const context = await browser.newContext();
   try {
     const page = await open(context);
-    const { running, paused, recordsAtStart } = await page.evaluate(() => window.mintpress.playState());
-    assert.deepEqual({ running, paused, recordsAtStart }, { running: true, paused: false, recordsAtStart: 0 });
+    const { running, paused, closed, recordsAtStart } = await page.evaluate(() => window.mintpress.playState());
+    assert.deepEqual({ running, paused, closed, recordsAtStart },
+                     { running: true, paused: false, closed: false, recordsAtStart: 0 });
     await page.waitForTimeout(1500);
     const hidden = await hide(page);
     assert.equal(hidden.paused, true);
