@@ -209,7 +209,7 @@ void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purch
     for (auto* object : app.world().Objects()) {
         if (!(needRow || needLevels || needBoost || needMax))
             break;
-        if (object->activeInHierarchy()) {
+        if ((needRow || needLevels || needBoost) && object->activeInHierarchy()) {
             if (needRow && (row = object->GetComponent<game::PrintersManager>()))
                 needRow = false;
             if (needLevels && (levels = object->GetComponent<game::LevelManager>()))
