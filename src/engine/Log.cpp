@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -10,11 +12,29 @@ namespace {
 
 // Lines are written far more often than sinks change: each change makes a new list, and a
 // line takes the list in force without copying it.
-using SinkList = std::vector<std::pair<int, Log::Sink>>;
+struct SinkEntry {
+    int id;
+    LogLevel least;
+    Log::Sink sink;
+};
+using SinkList = std::vector<SinkEntry>;
 
 struct SinkTable {
     int nextId = 1;
     std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
+    // The least severe level some sink wants, kept apart so that Wants takes no lock.
+    std::atomic<int> leastWanted{static_cast<int>(LogLevel::Info)};
+
+    void Replace(std::shared_ptr<const SinkList> list) {
+        int least = static_cast<int>(LogLevel::Info);
+        if (!list->empty()) {
+            least = static_cast<int>(LogLevel::Error) + 1;
+            for (auto& entry : *list)
+                least = std::min(least, static_cast<int>(entry.least));
+        }
+        sinks = std::move(list);
+        leastWanted.store(least, std::memory_order_relaxed);
+    }
 };
 
 SinkTable& Table() {
@@ -65,24 +85,28 @@ void Log::WriteLine(LogLevel level, const std::string& line) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
         return;
     }
-    for (auto& [id, sink] : *sinks)
-        sink(level, line);
+    for (auto& entry : *sinks)
+        entry.sink(level, line);
 }
 
-Subscription Log::AddSink(Sink sink) {
+bool Log::Wants(LogLevel level) {
+    return static_cast<int>(level) >= Table().leastWanted.load(std::memory_order_relaxed);
+}
+
+Subscription Log::AddSink(Sink sink, LogLevel least) {
     std::lock_guard lock(Mutex());
     const int id = Table().nextId++;
     auto sinks = std::make_shared<SinkList>(*Table().sinks);
-    sinks->emplace_back(id, std::move(sink));
-    Table().sinks = std::move(sinks);
+    sinks->push_back({id, least, std::move(sink)});
+    Table().Replace(std::move(sinks));
     return Subscription([id] { RemoveSink(id); });
 }
 
 void Log::RemoveSink(int id) {
     std::lock_guard lock(Mutex());
     auto sinks = std::make_shared<SinkList>(*Table().sinks);
-    std::erase_if(*sinks, [id](const auto& entry) { return entry.first == id; });
-    Table().sinks = std::move(sinks);
+    std::erase_if(*sinks, [id](const SinkEntry& entry) { return entry.id == id; });
+    Table().Replace(std::move(sinks));
 }
 
 LogCapture::LogCapture() {

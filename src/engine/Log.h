@@ -28,8 +28,13 @@ class Log {
     static void WriteLine(LogLevel level, const std::string& line);
 
     // The sink stays installed while the returned subscription lives. A line that another
-    // thread is writing at that moment may still reach it.
-    [[nodiscard]] static Subscription AddSink(Sink sink);
+    // thread is writing at that moment may still reach it. A sink that asks only for lines
+    // from `least` up still sees every line; the filter lets writers skip building a line
+    // nobody reads (see Wants).
+    [[nodiscard]] static Subscription AddSink(Sink sink, LogLevel least = LogLevel::Info);
+    // False when every installed sink asked only for more severe lines; with no sink
+    // installed (lines go to stderr) every level is wanted.
+    static bool Wants(LogLevel level);
 
   private:
     static void RemoveSink(int id);

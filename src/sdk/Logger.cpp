@@ -32,6 +32,8 @@ void AppendLine(std::string& line, std::string_view message, std::string_view ca
 // sink that logs in turn gets storage of its own.
 void Write(engine::LogLevel level, std::string_view message, std::string_view caller,
            std::string_view className) {
+    if (!engine::Log::Wants(level))
+        return;
     thread_local std::string kept;
     thread_local bool inUse = false;
     if (inUse) {
@@ -59,6 +61,16 @@ std::string Logger::FormatLine(std::string_view message, std::string_view caller
     std::string line;
     AppendLine(line, message, caller, ExtractClassName(filePath));
     return line;
+}
+
+bool Logger::WantsInfo() {
+    return engine::Log::Wants(engine::LogLevel::Info);
+}
+bool Logger::WantsWarning() {
+    return engine::Log::Wants(engine::LogLevel::Warning);
+}
+bool Logger::WantsError() {
+    return engine::Log::Wants(engine::LogLevel::Error);
 }
 
 void Logger::LogInfo(std::string_view message, std::string_view caller, std::string_view filePath) {

@@ -7,7 +7,7 @@ namespace Brevalt::SDK {
 
 // The SDK's one logging door. A line reads "[BrevaltSDK:" + class + "] " + operation +
 // ": " + message, where the class is the calling source file's name (SDK files are named
-// after their class). Nothing is filtered; every call writes its line.
+// after their class). Nothing is filtered: every line some log sink wants is written.
 class Logger {
   public:
     static void LogInfo(std::string_view message, std::string_view caller = {},
@@ -16,6 +16,10 @@ class Logger {
                            std::string_view filePath = {});
     static void LogError(std::string_view message, std::string_view caller = {},
                          std::string_view filePath = {});
+
+    static bool WantsInfo();
+    static bool WantsWarning();
+    static bool WantsError();
 
     static std::string FormatLine(std::string_view message, std::string_view caller,
                                   std::string_view filePath);
@@ -27,8 +31,13 @@ class Logger {
 }  // namespace Brevalt::SDK
 
 // Call sites name neither their operation nor their file: both are fixed where the call
-// is compiled.
-#define BREVALT_LOG_INFO(message) ::Brevalt::SDK::Logger::LogInfo((message), __func__, __FILE__)
-#define BREVALT_LOG_WARNING(message) \
-    ::Brevalt::SDK::Logger::LogWarning((message), __func__, __FILE__)
-#define BREVALT_LOG_ERROR(message) ::Brevalt::SDK::Logger::LogError((message), __func__, __FILE__)
+// is compiled. The message is not even built when no log sink wants its level (a quiet run
+// of a component that logs every frame).
+#define BREVALT_LOG_AT(wanted, write, message)                            \
+    do {                                                                  \
+        if (::Brevalt::SDK::Logger::wanted())                             \
+            ::Brevalt::SDK::Logger::write((message), __func__, __FILE__); \
+    } while (false)
+#define BREVALT_LOG_INFO(message) BREVALT_LOG_AT(WantsInfo, LogInfo, message)
+#define BREVALT_LOG_WARNING(message) BREVALT_LOG_AT(WantsWarning, LogWarning, message)
+#define BREVALT_LOG_ERROR(message) BREVALT_LOG_AT(WantsError, LogError, message)

@@ -92,6 +92,9 @@ TEST_F(PrintersManagerTest, MergeTable) {
         {{10, 10}, false, {10, 10}, 2},
         {{3}, false, {3}, 1},
         {{4, 4, 4, 4, 4}, true, {10, 10, 0, 0, 0}, 2},
+        // Full slots between the short ones stay; one short slot among full ones is no merge.
+        {{3, 10, 3}, true, {6, 10, 0}, 2},
+        {{10, 3, 10}, false, {10, 3, 10}, 3},
     };
     for (const auto& c : cases) {
         std::vector<int> values = c.before;

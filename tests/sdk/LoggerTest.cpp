@@ -65,3 +65,34 @@ TEST(LoggerTest, CallSitesSupplyTheirOperationAndFile) {
     EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"[BrevaltSDK:LoggerTest] Report: from a call site"});
 }
+
+// A run that listens only for errors pays nothing for lines below them: the message is not
+// even built. Once a sink wants every level again, every line is written.
+TEST(LoggerTest, LinesNoSinkWantsAreNotBuilt) {
+    int built = 0;
+    auto message = [&] {
+        ++built;
+        return std::string("m");
+    };
+    std::vector<LogLevel> seen;
+    {
+        auto errorsOnly = engine::Log::AddSink(
+            [&](LogLevel level, const std::string&) { seen.push_back(level); }, LogLevel::Error);
+        EXPECT_FALSE(Logger::WantsInfo());
+        EXPECT_FALSE(Logger::WantsWarning());
+        EXPECT_TRUE(Logger::WantsError());
+        BREVALT_LOG_INFO(message());
+        BREVALT_LOG_WARNING(message());
+        BREVALT_LOG_ERROR(message());
+        Logger::LogInfo("direct");
+        EXPECT_EQ(built, 1);
+        EXPECT_EQ(seen, std::vector<LogLevel>{LogLevel::Error});
+
+        LogCapture everything;
+        BREVALT_LOG_INFO(message());
+        EXPECT_EQ(built, 2);
+        EXPECT_EQ(everything.Texts().size(), 1u);
+    }
+    // With no sink left lines go to stderr, so every level is wanted.
+    EXPECT_TRUE(engine::Log::Wants(LogLevel::Info));
+}

@@ -192,10 +192,38 @@ void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purch
     if (now < nextLook)
         return;
     nextLook = now + LOOK_INTERVAL;
-    engine::World& world = app.world();
-    auto* row = world.FindFirstObjectByType<game::PrintersManager>();
-    auto* levels = world.FindFirstObjectByType<game::LevelManager>();
-    auto* boost = world.FindFirstObjectByType<game::DoubleIncomeButton>();
+    bool wants[static_cast<int>(Kind::MergeNote) + 1] = {};
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!reached[i])
+            wants[static_cast<int>(list[i].kind)] = true;
+    // One walk over the objects finds what the open milestones look at: the first active
+    // row, levels and boost button, and whether any upgrade is at its maximum.
+    game::PrintersManager* row = nullptr;
+    game::LevelManager* levels = nullptr;
+    game::DoubleIncomeButton* boost = nullptr;
+    bool anyMax = false;
+    bool needRow = wants[static_cast<int>(Kind::Printers)];
+    bool needLevels = wants[static_cast<int>(Kind::Level)];
+    bool needBoost = wants[static_cast<int>(Kind::FirstBoost)];
+    bool needMax = wants[static_cast<int>(Kind::FirstMax)];
+    for (auto* object : app.world().Objects()) {
+        if (!(needRow || needLevels || needBoost || needMax))
+            break;
+        if ((needRow || needLevels || needBoost) && object->activeInHierarchy()) {
+            if (needRow && (row = object->GetComponent<game::PrintersManager>()))
+                needRow = false;
+            if (needLevels && (levels = object->GetComponent<game::LevelManager>()))
+                needLevels = false;
+            if (needBoost && (boost = object->GetComponent<game::DoubleIncomeButton>()))
+                needBoost = false;
+        }
+        if (needMax)
+            if (auto* upgrade = object->GetComponent<game::UpgradeButton>();
+                upgrade && upgrade->isMax) {
+                anyMax = true;
+                needMax = false;
+            }
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         if (reached[i])
             continue;
@@ -209,12 +237,8 @@ void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purch
                     Reach(i, now);
                 break;
             case Kind::FirstMax:
-                for (auto* object : world.Objects())
-                    if (auto* upgrade = object->GetComponent<game::UpgradeButton>();
-                        upgrade && upgrade->isMax) {
-                        Reach(i, now);
-                        break;
-                    }
+                if (anyMax)
+                    Reach(i, now);
                 break;
             case Kind::FirstBoost:
                 if (boost && boost->isDouble)

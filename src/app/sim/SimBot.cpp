@@ -1,6 +1,7 @@
 #include "app/sim/SimBot.h"
 
 #include <limits>
+#include <string_view>
 
 #include "app/headless/ScriptCommands.h"
 #include "engine/Input.h"
@@ -23,9 +24,9 @@ constexpr double SESSION_SPREAD = 0.25;
 constexpr double BOOST_RETHINK = 60;
 constexpr double LEAST_REACTION = 0.05;
 
-bool Shown(engine::World& world, const char* name, bool mustBeInteractable) {
+bool Shown(engine::World& world, std::string_view name, bool mustBeInteractable) {
     for (auto* object : world.Objects()) {
-        if (object->name() != name || !object->activeInHierarchy())
+        if (std::string_view(object->name()) != name || !object->activeInHierarchy())
             continue;
         if (object->transform()->lossyScale().x <= 0.01f)
             continue;  // a panel scaled away
@@ -169,8 +170,9 @@ void SimBot::CountAds(GameApp& app, double now) {
         }
     }
     bool banner = false;
+    constexpr std::string_view BANNER = "BannerText";
     for (auto* object : app.world().Objects())
-        if (object->name() == "BannerText" && object->activeInHierarchy()) {
+        if (std::string_view(object->name()) == BANNER && object->activeInHierarchy()) {
             banner = true;
             break;
         }

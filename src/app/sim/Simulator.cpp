@@ -21,10 +21,12 @@ namespace {
 class QuietLog {
   public:
     QuietLog() {
-        sink = engine::Log::AddSink([this](engine::LogLevel level, const std::string&) {
-            if (level == engine::LogLevel::Error)
-                ++errors;
-        });
+        sink = engine::Log::AddSink(
+            [this](engine::LogLevel level, const std::string&) {
+                if (level == engine::LogLevel::Error)
+                    ++errors;
+            },
+            engine::LogLevel::Error);
     }
     int errors = 0;
 

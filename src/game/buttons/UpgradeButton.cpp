@@ -1,5 +1,7 @@
 #include "game/buttons/UpgradeButton.h"
 
+#include <bit>
+
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
@@ -60,7 +62,12 @@ void UpgradeButton::Start() {
 void UpgradeButton::SetButton() {
     if (!wired || (HasMaxState() && isMax))
         return;
-    priceText->text = FormatMoney(price);
+    // The same bits always make the same text (a -0 and a NaN included).
+    if (const auto bits = std::bit_cast<uint32_t>(price); shownPriceBits != bits) {
+        shownPrice = FormatMoney(price);
+        shownPriceBits = bits;
+    }
+    priceText->text = shownPrice;
     if (HasInformation())
         infoText->text = Information();
     button->interactable = IsEnabled();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -84,6 +86,9 @@ class UpgradeButton : public engine::Component {
     engine::Subscription pointerUpListener;
     engine::Subscription clickListener;
     bool wired = true;
+    // Every change of money refreshes the button; its price changes only on a purchase.
+    std::optional<uint32_t> shownPriceBits;
+    std::string shownPrice;
 };
 
 }  // namespace game

@@ -136,43 +136,23 @@ void PrintersManager::AddPrinter() {
             {c, printersCount, c < SlotCount() ? printers[c] : nullptr});
 }
 
+// What MergePrinter would do, worked out without doing it. The repacked slots (active, short
+// of full) take their pooled value in order, full ones first, and the rest close: one such
+// slot changes only if it holds nothing (it closes, or is the last and gets a 1), and two
+// or more always change (the first is filled, or one of them closes).
 bool PrintersManager::CanMerge() const {
-    const int n = SlotCount();
-    std::vector<bool> wasActive(n);
-    std::vector<int32_t> wasValue(n);
-    for (int i = 0; i < n; ++i) {
-        wasActive[i] = IsActive(i);
-        wasValue[i] = wasActive[i] ? GetVal(i) : 0;
+    int repacked = 0;
+    int32_t pool = 0;
+    for (int i = 0; i < SlotCount(); ++i) {
+        if (!IsActive(i))
+            continue;
+        const int32_t v = GetVal(i);
+        if (v >= fullValue)
+            continue;
+        ++repacked;
+        pool += v;
     }
-    const MergePlan plan = PlanMerge(
-        n, fullValue, [&](int i) { return static_cast<bool>(wasActive[i]); },
-        [&](int i) { return wasValue[i]; });
-    if (plan.slots.empty())
-        return false;
-
-    std::vector<bool> active = wasActive;
-    std::vector<int32_t> values = wasValue;
-    int32_t pool = plan.pool;
-    for (int slot : plan.slots) {
-        if (pool >= 1) {
-            values[slot] = std::min(pool, fullValue);
-            pool -= values[slot];
-        } else {
-            active[slot] = false;
-            values[slot] = 0;
-        }
-    }
-    if (n > 0 && std::find(active.begin(), active.end(), true) == active.end()) {
-        active[0] = true;
-        values[0] = std::max(values[0], 1);
-    }
-    for (int i = 0; i < n; ++i) {
-        if (active[i] != wasActive[i])
-            return true;
-        if (active[i] && values[i] != wasValue[i])
-            return true;
-    }
-    return false;
+    return repacked >= 2 || (repacked == 1 && pool == 0);
 }
 
 void PrintersManager::MergePrinter() {
