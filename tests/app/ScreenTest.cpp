@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "TipJarKind.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
@@ -182,32 +183,10 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
     std::filesystem::remove_all(dir);
 }
 
-// A sixth upgrade that exists only in this test: the screen draws it from the upgrade table
-// alone, with its title, its price on its face and the effect its kind of information shows.
-class TipJarButton : public game::UpgradeButton {
-  public:
-    TipJarButton();
-    bool HasMaxState() const override { return false; }
-
-  protected:
-    void ApplyUpgrade() override { bank->UpgradeIncome(); }
-    bool IsEnabled() const override { return bank->CheckMoney(price); }
-    std::string Information() const override { return game::FormatFixed(bank->income, 2); }
-};
-
-const game::UpgradeKind TIP_JAR{
-    "tip_jar",
-    "TIPS",
-    "TipJarPrice",
-    "tipJarButton",
-    {1000, {{}, 1000}},
-    game::UpgradeInfo::IncomeFactor,
-    [](engine::GameObject& o) -> game::UpgradeButton* { return o.AddComponent<TipJarButton>(); }};
-
-TipJarButton::TipJarButton() : UpgradeButton(TIP_JAR, "TipJarButton") {}
-
+// The screen draws a sixth upgrade from the upgrade table alone: its title, its price on its
+// face and the effect its kind of information shows.
 TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
-    const game::UpgradeKinds::Registration registered(TIP_JAR);
+    const game::UpgradeKinds::Registration registered(testrun::TIP_JAR);
     const auto dir = testrun::FreshFolder("screen");
     std::ofstream(dir / "economy.json") << R"({"startingMoney": 2,
         "upgrades": {"tip_jar": {"startPrice": 7, "finalStep": 50}}})";

@@ -10,6 +10,7 @@
 
 #include "ConfigRefusal.h"
 #include "ProgramRun.h"
+#include "TipJarKind.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "app/headless/HeadlessRunner.h"
@@ -22,30 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-// A sixth upgrade that exists only here: it raises the income factor and shows it with one
-// decimal, and has no max state.
-class TipJarButton : public game::UpgradeButton {
-  public:
-    TipJarButton();
-    bool HasMaxState() const override { return false; }
-
-  protected:
-    void ApplyUpgrade() override { bank->UpgradeIncome(); }
-    bool IsEnabled() const override { return bank->CheckMoney(price); }
-    std::string Information() const override { return game::FormatFixed(bank->income, 1); }
-};
-
-const game::UpgradeKind TIP_JAR{
-    "tip_jar",
-    "TIPS",
-    "TipJarPrice",
-    "tipJarButton",
-    {1000, {{}, 1000}},
-    game::UpgradeInfo::IncomeFactor,
-    [](engine::GameObject& o) -> game::UpgradeButton* { return o.AddComponent<TipJarButton>(); }};
-
-TipJarButton::TipJarButton() : UpgradeButton(TIP_JAR, "TipJarButton") {}
 
 std::vector<json> States(const std::string& output) {
     std::vector<json> states;
@@ -60,7 +37,7 @@ std::vector<json> States(const std::string& output) {
 // economy file prices it, `press` buys it, the buttons manager refreshes it and the state line
 // reports it, after the five shipped ones.
 TEST(UpgradeKindTest, ARegisteredKindIsBuiltPricedPressedAndReported) {
-    const game::UpgradeKinds::Registration registered(TIP_JAR);
+    const game::UpgradeKinds::Registration registered(testrun::TIP_JAR);
     const auto dir = testrun::FreshFolder("upgradekind");
     std::ofstream(dir / "economy.json") << R"({"startingMoney": 2,
         "upgrades": {"tip_jar": {"startPrice": 7, "priceSteps": [{"below": 10, "step": 4}],

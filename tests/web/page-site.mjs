@@ -1,6 +1,7 @@
 // The built page served on a loopback port, and Debian's Chromium, for the page's tests and the
 // kill storm.
 import { spawnSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
@@ -11,11 +12,11 @@ export const site = process.env.MINTPRESS_SITE || path.join(root, 'build-web/sit
 export const bin = path.dirname(process.env.MINTPRESS_BIN || path.join(root, 'build/bin/mintpress'));
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Resolves to { address, close() }.
-export async function serveSite() {
-  if (!existsSync(path.join(site, 'mintpress.wasm'))) throw new Error(`no page in ${site}: ./dev web build`);
+// Resolves to { address, close() }: `folder` (the built page unless given) on a loopback port.
+export async function serveSite(folder = site, needs = 'mintpress.wasm') {
+  if (!existsSync(path.join(folder, needs))) throw new Error(`no ${needs} in ${folder}: ./dev web build`);
   const server = createServer((request, response) => {
-    const file = path.join(site, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    const file = path.join(folder, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
     if (!existsSync(file)) return response.writeHead(404).end();
     response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     response.end(readFileSync(file));
@@ -29,6 +30,13 @@ export function chromiumPath() {
 }
 
 export const chromiumArgs = process.getuid() === 0 ? ['--no-sandbox'] : [];
+
+// Debian's Chromium, headless; found on PATH, as users' browsers may live elsewhere.
+export function launchChromium() {
+  const executablePath = chromiumPath();
+  if (!executablePath) throw new Error('chromium is not on PATH (./dev deps installs it)');
+  return chromium.launch({ executablePath, headless: true, args: chromiumArgs });
+}
 
 // Opens the player's page and waits for it to leave the loading state.
 export async function openPage(context, address, query = '') {

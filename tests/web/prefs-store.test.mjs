@@ -3,34 +3,19 @@
 // backend that keeps its records in IndexedDB itself (after its transactions complete).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFileSync, existsSync } from 'node:fs';
+import { root, serveSite, launchChromium } from './page-site.mjs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const folder = process.env.MINTPRESS_STORE_BENCH || path.join(root, 'build-web/store-bench');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 let server;
 let browser;
 let address;
 
 before(async () => {
-  assert.ok(existsSync(path.join(folder, 'store_bench.wasm')), `no build in ${folder}: ./dev web build`);
-  server = createServer((request, response) => {
-    const file = path.join(folder, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
-    if (!existsSync(file)) return response.writeHead(404).end();
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  address = `http://127.0.0.1:${server.address().port}/`;
-  const chromiumPath = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
-  browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-                                    args: process.getuid() === 0 ? ['--no-sandbox'] : [] });
+  server = await serveSite(folder, 'store_bench.wasm');
+  address = server.address;
+  browser = await launchChromium();
 });
 
 after(async () => {

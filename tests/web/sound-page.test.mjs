@@ -2,16 +2,8 @@
 // and the settings gear's sound switch mutes it, remembered in the page's own storage.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFileSync, existsSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { serveSite, launchChromium } from './page-site.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = process.env.MINTPRESS_SITE || path.join(root, 'build-web/site');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // Parts of the game's canvas from the top left: the printer's tap pad, the settings gear and
 // the sound switch of its panel.
@@ -24,18 +16,9 @@ let browser;
 let address;
 
 before(async () => {
-  assert.ok(existsSync(path.join(site, 'mintpress.wasm')), `no page in ${site}: ./dev web build`);
-  server = createServer((request, response) => {
-    const file = path.join(site, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
-    if (!existsSync(file)) return response.writeHead(404).end();
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  address = `http://127.0.0.1:${server.address().port}/`;
-  const chromiumPath = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
-  browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-                                    args: process.getuid() === 0 ? ['--no-sandbox'] : [] });
+  server = await serveSite();
+  address = server.address;
+  browser = await launchChromium();
 });
 
 after(async () => {
