@@ -183,8 +183,8 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
     std::filesystem::remove_all(dir);
 }
 
-// The screen draws a sixth upgrade from the upgrade table alone: its title, its price on its
-// face and the effect its kind of information shows.
+// The screen draws a sixth upgrade from the upgrade table alone: its title, and its price on
+// a face that shows whether it can be bought.
 TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
     const game::UpgradeKinds::Registration registered(testrun::TIP_JAR);
     const auto dir = testrun::FreshFolder("screen");
