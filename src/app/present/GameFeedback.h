@@ -24,7 +24,9 @@ namespace app {
 // (one a printer row and one for the taps, adding up what comes while they are young; a lump
 // sum counts up below the balance),
 // a pop of the money text, a flash on a bought button, pooled notes flying into the remaining
-// printers after a merge, a new printer dropping in, and a "LEVEL n" banner. It starts
+// printers after a merge (each receiving printer's value label pops as they land; floats
+// and the finger guide follow the view while it then eases), a new printer dropping in, and
+// a "LEVEL n" banner. It starts
 // listening at its first look at a scene, so what the scene did before that is not news.
 class GameFeedback {
   public:
