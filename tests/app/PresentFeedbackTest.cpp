@@ -163,6 +163,14 @@ TEST(FeedbackMergeTest, NotesFlyInTheOldViewThenTheViewEasesToTheCamera) {
     EXPECT_EQ(camera->position(), after) << "the camera's own state is the game's";
 }
 
+// The game's printer standing where `box` stands, as far as the feedback reads it: on an
+// inactive object, so it never wakes to run (unwired) in the game.
+game::PrinterManager* Printer(engine::World& world, engine::GameObject* box) {
+    auto* object = world.CreateObject("printer", box->transform());
+    object->SetActive(false);
+    return object->AddComponent<game::PrinterManager>();
+}
+
 // The printer that receives a merge's notes shows its new value as they land: its label is
 // drawn larger and lit gold for a moment, then as before; the other printers' labels never.
 TEST(FeedbackMergeTest, TheReceivingPrinterPopsWithItsNewValueAsTheNotesLand) {
@@ -174,9 +182,9 @@ TEST(FeedbackMergeTest, TheReceivingPrinterPopsWithItsNewValueAsTheNotesLand) {
         t->fontSize = 40;
         return t;
     };
-    auto* receiving = f.scene.printers[1]->AddComponent<game::PrinterManager>();
+    auto* receiving = Printer(f.world, f.scene.printers[1]);
     receiving->txt = label("receivingLabel", "$10", {0, 1.5f, 1.2f});
-    auto* other = f.scene.printers[2]->AddComponent<game::PrinterManager>();
+    auto* other = Printer(f.world, f.scene.printers[2]);
     other->txt = label("otherLabel", "$2", {2.5f, 1.5f, 1.2f});
     f.Advance(1.0 / 60);
     f.events->merged.Invoke(
@@ -228,8 +236,8 @@ TEST(FeedbackMergeTest, FloatsAndTheFingerGuideFollowTheEasingView) {
         demo::UiObject(f.world, "hint", {0.5f, 0.5f}, {0, -110}, {300, 60}, guide->transform());
     hint->AddComponent<engine::Text>("TAP!");
     guide->AddComponent<game::FingerGuide>();
-    for (auto* printer : f.scene.printers)
-        printer->AddComponent<game::PrinterManager>();
+    for (auto* box : f.scene.printers)
+        Printer(f.world, box)->txt = box->AddComponent<engine::Text>("$1");
     f.Advance(1.0 / 60);
     auto* camera = f.scene.camera->gameObject()->transform();
     const engine::Vector3 kept = f.scene.printers[1]->transform()->position();

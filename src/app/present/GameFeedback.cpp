@@ -210,8 +210,10 @@ Vector2 GameFeedback::ViewShift(Vector2 near) const {
     std::optional<Vector3> anchor;
     float best = 0;
     for (const auto* object : watched->Objects()) {
-        if (object->IsDestroyed() || !object->activeInHierarchy() ||
-            !object->GetComponent<game::PrinterManager>())
+        const auto* printer =
+            object->IsDestroyed() ? nullptr : object->GetComponent<game::PrinterManager>();
+        // a printer whose value shows
+        if (!printer || !printer->txt || !printer->txt->gameObject()->activeInHierarchy())
             continue;
         const Vector3 p = object->transform()->position();
         const auto at = ScenePainter::Project(*watched, p);
