@@ -87,7 +87,7 @@ void GameFeedback::Emit(FeedbackKind kind, std::string text, Vector2 at) {
 }
 
 void GameFeedback::Float(std::string text, Vector2 at, float size) {
-    floating.push_back({std::move(text), at, Now(), size});
+    floating.push_back({std::move(text), at, Now(), size, FloatKind::Stamp, 0, 0, {}, {}});
     while (floating.size() > MOST_FLOATING)
         floating.pop_front();
 }
@@ -98,6 +98,8 @@ void GameFeedback::Forget() {
     floating.clear();
     flights.clear();
     pops.clear();
+    labelPops.clear();
+    emphasis.clear();
     mergedAt = -1;
     viewKnown = easing = false;
     dropSince.clear();
@@ -171,6 +173,14 @@ void GameFeedback::Observe(const engine::World& world) {
     std::erase_if(floating, [&](const Floating& f) { return now - f.since > Life(f); });
     std::erase_if(flights, [&](const Flight& f) { return now - f.since > FLIGHT_SECONDS; });
     std::erase_if(pops, [&](const Pop& p) { return now - p.since > POP_LAND_SECONDS; });
+    std::erase_if(labelPops, [&](const LabelPop& p) { return now - p.since > LABEL_POP_SECONDS; });
+    emphasis.clear();
+    for (const auto& pop : labelPops) {
+        const double t = (now - pop.since) / LABEL_POP_SECONDS;
+        if (t > 0 && t < 1)
+            emphasis[pop.label] = static_cast<float>(std::sin(t * 3.14159265358979));
+    }
+    FollowView();
     offsets.clear();
     for (auto it = dropSince.begin(); it != dropSince.end();) {
         const double t = (now - it->second) / DROP_SECONDS;
@@ -184,7 +194,48 @@ void GameFeedback::Observe(const engine::World& world) {
     }
 }
 
-void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size, float rowY) {
+void GameFeedback::FollowView() {
+    if (!easing || !watched)
+        return;
+    for (auto& f : floating)
+        if (f.source)
+            if (const auto p = ScenePainter::Project(*watched, *f.source, &shownView))
+                f.at = {p->x + f.fromSource.x, p->y + f.fromSource.y};
+}
+
+Vector2 GameFeedback::ViewShift(Vector2 near) const {
+    if (!easing || !watched)
+        return {};
+    // the printer the point shows nearest to, through the camera, is what it stays beside
+    std::optional<Vector3> anchor;
+    float best = 0;
+    for (const auto* object : watched->Objects()) {
+        const auto* printer =
+            object->IsDestroyed() ? nullptr : object->GetComponent<game::PrinterManager>();
+        // a printer whose value shows
+        if (!printer || !printer->txt || !printer->txt->gameObject()->activeInHierarchy())
+            continue;
+        const Vector3 p = object->transform()->position();
+        const auto at = ScenePainter::Project(*watched, p);
+        if (!at)
+            continue;
+        const float d = (at->x - near.x) * (at->x - near.x) + (at->y - near.y) * (at->y - near.y);
+        if (!anchor || d < best) {
+            anchor = p;
+            best = d;
+        }
+    }
+    if (!anchor)
+        return {};
+    const auto from = ScenePainter::Project(*watched, *anchor);
+    const auto to = ScenePainter::Project(*watched, *anchor, &shownView);
+    if (!from || !to)
+        return {};
+    return {to->x - from->x, to->y - from->y};
+}
+
+void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float size, float rowY,
+                              std::optional<Vector3> source) {
     const auto sameRow = [&](const Floating& f) {
         return f.kind == kind &&
                (kind == FloatKind::Tap || std::fabs(f.rowY - rowY) < std::max(f.size, size));
@@ -201,6 +252,11 @@ void GameFeedback::FloatInRow(FloatKind kind, float amount, Vector2 at, float si
     floating.back().kind = kind;
     floating.back().amount = amount;
     floating.back().rowY = rowY;
+    if (source)
+        if (const auto p = ScenePainter::Project(*watched, *source, viewpoint())) {
+            floating.back().source = source;
+            floating.back().fromSource = {at.x - p->x, at.y - p->y};
+        }
 }
 
 void GameFeedback::OnTapped(const game::Tapped& e) {
@@ -208,7 +264,7 @@ void GameFeedback::OnTapped(const game::Tapped& e) {
     const auto point = ScenePainter::Project(*watched, e.at, viewpoint());
     if (!point)
         return;
-    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE, 0);
+    FloatInRow(FloatKind::Tap, e.amount, {point->x, point->y + 30}, FLOAT_SIZE, 0, e.at);
     Emit(FeedbackKind::Tap, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
@@ -225,7 +281,7 @@ void GameFeedback::OnNotePrinted(const game::NotePrinted& e) {
     const auto row =
         printer ? ScenePainter::Project(*watched, printer->position(), viewpoint()) : point;
     FloatInRow(FloatKind::Stamp, e.amount, {point->x, point->y + 40 * scale}, FLOAT_SIZE * scale,
-               row ? row->y : point->y);
+               row ? row->y : point->y, e.at);
     Emit(FeedbackKind::Stamp, "+$" + game::Bank::FormatMoney(e.amount), *point);
 }
 
@@ -243,6 +299,17 @@ void GameFeedback::OnMerged(const game::Merged& e) {
     for (size_t k = 0; k < e.kept.size(); ++k)
         pops.push_back({e.kept[k] + lift, Now() + FLIGHT_SECONDS,
                         ParticleBurstSeed("merge", static_cast<int>(seen.size() + k))});
+    // and each of those printers shows its new value as they land
+    for (const auto* object : watched->Objects()) {
+        const auto* printer =
+            object->IsDestroyed() ? nullptr : object->GetComponent<game::PrinterManager>();
+        if (!printer || !printer->txt)
+            continue;
+        const Vector3 p = object->transform()->position();
+        if (std::any_of(e.kept.begin(), e.kept.end(),
+                        [&](const Vector3& at) { return (at - p).Length() < 1e-3f; }))
+            labelPops.push_back({printer->txt, Now() + FLIGHT_SECONDS});
+    }
     mergedAt = Now();
     const auto point = e.kept.empty()
                            ? std::nullopt

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,9 @@ namespace app {
 // (one a printer row and one for the taps, adding up what comes while they are young; a lump
 // sum counts up below the balance),
 // a pop of the money text, a flash on a bought button, pooled notes flying into the remaining
-// printers after a merge, a new printer dropping in, and a "LEVEL n" banner. It starts
+// printers after a merge (each receiving printer's value label pops as they land; floats
+// and the finger guide follow the view while it then eases), a new printer dropping in, and
+// a "LEVEL n" banner. It starts
 // listening at its first look at a scene, so what the scene did before that is not news.
 class GameFeedback {
   public:
@@ -40,6 +43,8 @@ class GameFeedback {
     // After a merge's notes land, the view eases to where the camera went.
     static constexpr double VIEW_EASE_SECONDS = 0.5;
     static constexpr double POP_LAND_SECONDS = 0.35;
+    // The receiving printer's value label, larger and brighter once the notes land.
+    static constexpr double LABEL_POP_SECONDS = 0.5;
     static constexpr size_t MOST_FLOATING = 48;
 
     GameFeedback() = default;
@@ -58,6 +63,10 @@ class GameFeedback {
     // Where the scene is seen from while the view eases after the camera moved; null when
     // it is seen from the camera itself.
     const ScenePainter::Viewpoint* viewpoint() const { return easing ? &shownView : nullptr; }
+    const ScenePainter::LabelEmphasis& labelEmphasis() const { return emphasis; }
+    // How far a screen point near the printer row is drawn from where the camera shows it,
+    // while the view eases (zero otherwise): screen-placed hints follow the scene with it.
+    engine::Vector2 ViewShift(engine::Vector2 near) const;
     float MoneyTextScale() const;
     // 0..1, how strongly a bought button flashes now.
     float Flash(const engine::GameObject* button) const;
@@ -83,6 +92,10 @@ class GameFeedback {
         FloatKind kind = FloatKind::Stamp;
         float amount = 0;
         float rowY = 0;  // where the row it belongs to shows
+        // The world point it rose from and where it is drawn from that point's projection,
+        // so it moves with the view while that eases.
+        std::optional<engine::Vector3> source;
+        engine::Vector2 fromSource{};
     };
     struct Flight {
         engine::Vector3 from, to;
@@ -99,7 +112,9 @@ class GameFeedback {
     void Float(std::string text, engine::Vector2 at, float size);
     // Adds `amount` to the float of its kind in the same row when it is young, else puts a
     // new float in that float's place, so a row never shows two.
-    void FloatInRow(FloatKind kind, float amount, engine::Vector2 at, float size, float rowY);
+    void FloatInRow(FloatKind kind, float amount, engine::Vector2 at, float size, float rowY,
+                    std::optional<engine::Vector3> source);
+    void FollowView();
     void OnTapped(const game::Tapped& e);
     void OnNotePrinted(const game::NotePrinted& e);
     void OnPurchased(const game::Purchased& e);
@@ -125,6 +140,12 @@ class GameFeedback {
         uint32_t seed;
     };
     std::vector<Pop> pops;
+    struct LabelPop {
+        const engine::Text* label;  // a key only: never read through
+        double since;
+    };
+    std::vector<LabelPop> labelPops;
+    ScenePainter::LabelEmphasis emphasis;
     double mergedAt = -1;
     bool viewKnown = false, easing = false;
     ScenePainter::Viewpoint shownView{}, easeFrom{}, easeTo{};

@@ -298,6 +298,13 @@ void GameHudSkin::Assign(const engine::GameObject* object, Role role) {
         roles[object] = role;
 }
 
+engine::Vector2 GameHudSkin::Shift(const engine::GameObject& object) const {
+    for (const engine::Transform* t = object.transform(); guide && t; t = t->parent())
+        if (t->gameObject() == guide)
+            return guideShift;
+    return {};
+}
+
 bool GameHudSkin::IsHeld(const engine::GameObject& object) const {
     return held && object.GetComponent<engine::Button>() == held;
 }
@@ -311,6 +318,8 @@ void GameHudSkin::BeginPaint(const engine::World& world) {
     roles.clear();
     looks.clear();
     buttonOf.clear();
+    guide = nullptr;
+    guideShift = {};
     boostSeconds = 0;
     incomePerSecond = 0;
     levelSecondsLeft = -1;
@@ -392,6 +401,11 @@ void GameHudSkin::BeginPaint(const engine::World& world) {
             Assign(window->panel, Role::RewardPanel);
         } else if (object->GetComponent<game::FingerGuide>()) {
             Assign(object, Role::FingerGuide);
+            guide = object;
+            if (const auto* rect = object->GetComponent<engine::RectTransform>()) {
+                const Rect r = rect->ScreenRect();
+                guideShift = feedback.ViewShift({r.x + r.width / 2, r.y + r.height / 2});
+            }
         } else if (const auto* levels = object->GetComponent<game::LevelManager>()) {
             if (levels->progressBar)
                 Assign(levels->progressBar->gameObject(), Role::LevelBar);

@@ -50,6 +50,8 @@ class GameHudSkin : public UiSkin {
     // Seconds as the level bar shows them left: "0:45 left", "12:00 left".
     static std::string TimeLeft(float seconds);
     float SliderFraction(const engine::GameObject& object, float fraction) const override;
+    // The finger guide and its "TAP!" move with the scene while the view eases.
+    engine::Vector2 Shift(const engine::GameObject& object) const override;
 
   private:
     enum class Role {
@@ -93,6 +95,8 @@ class GameHudSkin : public UiSkin {
 
     const GameFeedback& feedback;
     const engine::Button* held = nullptr;
+    const engine::GameObject* guide = nullptr;
+    engine::Vector2 guideShift{};
     std::unordered_map<const engine::GameObject*, Role> roles;
     // By the button's object, and by each of its texts.
     std::unordered_map<const engine::GameObject*, Look> looks;

@@ -47,7 +47,8 @@ void GameScreen::Paint(DisplayList& list, TextMeasure& measure, const CanvasView
     stillUntil = noticeUntil > clock ? noticeUntil : std::chrono::steady_clock::time_point::max();
     list.Clear();
     gameFeedback.Observe(world);
-    ScenePainter::Paint(world, list, &gameFeedback.sceneOffsets(), gameFeedback.viewpoint());
+    ScenePainter::Paint(world, list, &gameFeedback.sceneOffsets(), gameFeedback.viewpoint(),
+                        &gameFeedback.labelEmphasis());
     gameFeedback.PaintScene(world, list);
     hudSkin.SetHeld(uiPointer.held());
     UiPainter::Paint(world, list, &hudSkin);

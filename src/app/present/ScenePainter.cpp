@@ -376,6 +376,7 @@ struct Label {
     Vector2 at;
     const engine::Text* text;
     float size;
+    Color color;
 };
 
 Vector3 OffsetOf(const engine::GameObject* object, const ScenePainter::Offsets* offsets) {
@@ -532,7 +533,7 @@ float ScenePainter::PixelsPerUnit(const engine::World& world, Vector3 point,
 }
 
 void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Offsets* offsets,
-                         const Viewpoint* seen) {
+                         const Viewpoint* seen, const LabelEmphasis* emphasis) {
     const auto* camera = ActiveCamera(world);
     if (!camera)
         return;
@@ -567,8 +568,17 @@ void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Of
             if (lossy.x != 0 && lossy.y != 0 && c.z >= view.nearZ) {
                 const float perspective =
                     std::clamp(REFERENCE_DEPTH / c.z, SMALLEST_LABEL_FACTOR, 1.0f);
-                const float size = text->fontSize * std::fabs(t->localScale.y) * perspective;
-                labels.push_back({c.z, view.Project(c), text, size});
+                float size = text->fontSize * std::fabs(t->localScale.y) * perspective;
+                Color color = text->color;
+                const auto it = emphasis ? emphasis->find(text) : LabelEmphasis::const_iterator{};
+                if (emphasis && it != emphasis->end() && it->second > 0) {
+                    constexpr Color BRIGHT{1, 0.95f, 0.5f, 1};
+                    const float k = std::min(it->second, 1.0f);
+                    size *= 1 + EMPHASIS_GROWTH * k;
+                    color = {color.r + (BRIGHT.r - color.r) * k, color.g + (BRIGHT.g - color.g) * k,
+                             color.b + (BRIGHT.b - color.b) * k, color.a + (1 - color.a) * k};
+                }
+                labels.push_back({c.z, view.Project(c), text, size, color});
                 labelPoints.push_back(c);
             }
         }
@@ -586,7 +596,7 @@ void ScenePainter::Paint(const engine::World& world, DisplayList& list, const Of
         if (hidden[i])
             continue;
         const auto& l = labels[i];
-        list.AddText({l.at.x, l.at.y, 0, 0}, l.text->text, l.size, l.text->color);
+        list.AddText({l.at.x, l.at.y, 0, 0}, l.text->text, l.size, l.color);
     }
 }
 

@@ -27,6 +27,8 @@ class ScenePainter {
     // Extra world offsets for whole object trees (by their top object), drawn as if the
     // objects stood there: animation for the eye only.
     using Offsets = std::unordered_map<const engine::GameObject*, engine::Vector3>;
+    // How strongly (0..1) a world label is drawn larger and lit gold for a moment.
+    using LabelEmphasis = std::unordered_map<const engine::Text*, float>;
 
     // Where the camera stands and looks. Presentation may see the scene from another place
     // than the camera's own (easing to where the camera jumped); the camera keeps its state.
@@ -40,7 +42,9 @@ class ScenePainter {
     static std::optional<Viewpoint> CameraViewpoint(const engine::World& world);
     // `seen`: the place the active camera is seen from instead of its own.
     static void Paint(const engine::World& world, DisplayList& list,
-                      const Offsets* offsets = nullptr, const Viewpoint* seen = nullptr);
+                      const Offsets* offsets = nullptr, const Viewpoint* seen = nullptr,
+                      const LabelEmphasis* emphasis = nullptr);
+    static constexpr float EMPHASIS_GROWTH = 0.6f;
     // How far each printer slot is drawn from where it stands: a short last row is centred
     // under the full rows, and a grid much narrower than the screen is spread across its
     // width. Keyed by slot object; empty without a printer row or a camera.

@@ -93,7 +93,10 @@ void UiPainter::Paint(const engine::World& world, DisplayList& list, UiSkin* giv
         const auto* rect = object->GetComponent<engine::RectTransform>();
         if (!rect->enabled())
             continue;
-        const auto r = rect->ScreenRect();
+        auto r = rect->ScreenRect();
+        const engine::Vector2 shift = skin.Shift(*object);
+        r.x += shift.x;
+        r.y += shift.y;
         if (!(r.width >= 0.5f && r.height >= 0.5f))
             continue;
         closeUntil(object);

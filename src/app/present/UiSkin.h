@@ -36,6 +36,8 @@ class UiSkin {
     virtual float SliderFraction(const engine::GameObject&, float fraction) const {
         return fraction;
     }
+    // How far from its own place an object is drawn (its pointer target stays where it is).
+    virtual engine::Vector2 Shift(const engine::GameObject&) const { return {}; }
     // After an object and everything on it were drawn.
     virtual void PaintOver(const engine::GameObject&, const Rect&, DisplayList&) const {}
 };
