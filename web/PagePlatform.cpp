@@ -13,10 +13,13 @@
 #include "services/SimulatedDevice.h"
 #include "services/haptics/HapticsService.h"
 
+// The body is JavaScript, whose === clang-format would split.
+// clang-format off
 EM_JS(void, mintpress_page_vibrate, (int milliseconds), {
-    if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function')
+    if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function')
         navigator.vibrate(milliseconds);
 });
+// clang-format on
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "game/buttons/UpgradeButton.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
@@ -63,7 +64,10 @@ void UpgradeButton::SetButton() {
     if (!wired || (HasMaxState() && isMax))
         return;
     // The same bits always make the same text (a -0 and a NaN included).
-    if (const auto bits = std::bit_cast<uint32_t>(price); shownPriceBits != bits) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof price);
+    std::memcpy(&bits, &price, sizeof bits);
+    if (shownPriceBits != bits) {
         shownPrice = FormatMoney(price);
         shownPriceBits = bits;
     }
