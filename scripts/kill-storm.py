@@ -32,28 +32,16 @@ import os
 import random
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SEPARATOR = "<\u00a6\u00a7\u00a6>"
+from stored_progress import BUTTONS, ROOT, f32, state_fields, stored_rows, traced_environment
+
 # The system calls a kill is aimed at: the store's writes, syncs, locks and file changes,
 # the output's writes, and the opens and closes around them.
 SYSCALLS = ["pwrite64", "fdatasync", "fcntl", "write", "openat", "close", "ftruncate", "unlink"]
-BUTTONS = {  # script name -> (state button, stored price key)
-    "add_printer": ("add_printer", "flo$AddPrinterPrice"),
-    "speed": ("speed", "flo$SpeedPrice"),
-    "bill": ("bill", "flo$BillPrice"),
-    "income": ("income", "flo$IncomePrice__"),
-}
-
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
 
 class Storm:
     def __init__(self, args):
@@ -92,13 +80,6 @@ class Storm:
                 steps.append("pause\nresume")
         return steps
 
-    @staticmethod
-    def traced_environment():
-        # A sanitizer's leak check cannot stop the threads of a process that is traced.
-        env = dict(os.environ)
-        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        return env
-
     def command(self, script_file):
         return [self.args.game, "run", "--headless", "--data-dir", self.data,
                 "--script", script_file]
@@ -107,21 +88,7 @@ class Storm:
         """The stored rows by name, or None when the image does not load cleanly."""
         if not os.path.isdir(self.data):
             return {}, ""  # killed before the first run made its data folder
-        done = subprocess.run([self.args.tool, "--data-dir", self.data, "--product",
-                               self.args.product, "dump"], cwd=ROOT, capture_output=True)
-        if done.returncode != 0:
-            return None, done.stderr.decode(errors="replace").strip()
-        rows = {}
-        for row in json.loads(done.stdout):
-            name = row["name"]
-            if name.endswith("_sys"):
-                continue
-            key = name.split("$", 1)[1]
-            text = row["text"]
-            if not text.startswith(key + SEPARATOR):
-                return None, "row %s does not start with its key" % name
-            rows[name] = json.loads(text[len(key) + len(SEPARATOR):])["data"]
-        return rows, ""
+        return stored_rows(self.args.tool, self.args.product, self.data)
 
     # ------------------------------------------------------------------ reading a killed run
 
@@ -137,21 +104,6 @@ class Storm:
             except ValueError:
                 pass
         return lines
-
-    def fields(self, state):
-        """What a state line says about stored progress, under the store's row names."""
-        out = {
-            "flo$Money": state["money"],
-            "int$CurrentLevel": state["level"]["current"],
-            "int$Printers": state["printersCount"],
-            "flo$IncomeValue": state["income"],
-        }
-        for name, (button, key) in BUTTONS.items():
-            out[key] = state["buttons"][button]["price"]
-        for printer in state["printers"]:
-            out["int$%sValue" % printer["id"]] = printer["value"]
-            out["flo$%sTimer" % printer["id"]] = printer["timer"]
-        return out
 
     def stored_fields(self, rows):
         out = {}
@@ -173,7 +125,7 @@ class Storm:
         return f32(stored) < f32(reference)
 
     def check_against_state(self, state, next_step, stored, label):
-        expected = self.fields(state)
+        expected = state_fields(state)
         paid = 0.0
         button = None
         if next_step and next_step.startswith("press "):
@@ -238,12 +190,12 @@ class Storm:
             subprocess.run(command, cwd=ROOT, stdout=out, stderr=subprocess.DEVNULL, check=True)
         self.run_seconds = time.monotonic() - started
         states = [l for l in self.printed_lines(out_file) if l["type"] == "state" and "money" in l]
-        self.defaults = self.fields(states[0])
+        self.defaults = state_fields(states[0])
         counts = os.path.join(self.work, "calibration.strace")
         shutil.rmtree(scratch)
         subprocess.run(["strace", "-f", "-c", "-o", counts] + command, cwd=ROOT,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=self.traced_environment())
+                       env=traced_environment())
         with open(counts) as f:
             for line in f:
                 parts = line.split()
@@ -269,7 +221,7 @@ class Storm:
                 command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall,
                            "-e", "inject=%s:signal=KILL:when=%d" % (syscall, when)] + command
                 done = subprocess.run(command, cwd=ROOT, stdout=out, stderr=subprocess.DEVNULL,
-                                      env=self.traced_environment())
+                                      env=traced_environment())
                 killed = done.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL)
                 if not killed:
                     # Runs differ in length: aim below what this one made.

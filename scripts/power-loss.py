@@ -27,27 +27,16 @@ import random
 import re
 import shutil
 import sqlite3
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SEPARATOR = "<\u00a6\u00a7\u00a6>"
+from stored_progress import BUTTONS, ROOT, f32, state_fields, stored_rows, traced_environment
+
 SECTOR = 512
 SYSCALLS = ("openat,open,creat,write,pwrite64,writev,pwritev,fsync,fdatasync,ftruncate,"
             "unlink,unlinkat,mkdir,mkdirat,rename,renameat,renameat2")
-BUTTONS = {  # script name -> (state button, stored price key)
-    "add_printer": ("add_printer", "flo$AddPrinterPrice"),
-    "speed": ("speed", "flo$SpeedPrice"),
-    "bill": ("bill", "flo$BillPrice"),
-    "income": ("income", "flo$IncomePrice__"),
-}
-
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
 
 
 # ---------------------------------------------------------------------- playing under strace
@@ -63,8 +52,7 @@ def play(args, work, data):
     command = ["strace", "-f", "-qq", "-A", "-ttt", "-y", "-xx", "-s", "1048576", "-e",
                "trace=" + SYSCALLS, "-e", "signal=none", "-o", trace,
                args.game, "run", "--headless", "--data-dir", data, "--script", "-"]
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    env = traced_environment()
     step_wall = 0.1
     after_pause = set()
     states = 0
@@ -325,21 +313,6 @@ class Model:
 
 # ---------------------------------------------------------------------- checking a state
 
-def state_fields(state):
-    out = {
-        "flo$Money": state["money"],
-        "int$CurrentLevel": state["level"]["current"],
-        "int$Printers": state["printersCount"],
-        "flo$IncomeValue": state["income"],
-    }
-    for button, key in BUTTONS.values():
-        out[key] = state["buttons"][button]["price"]
-    for printer in state["printers"]:
-        out["int$%sValue" % printer["id"]] = printer["value"]
-        out["flo$%sTimer" % printer["id"]] = printer["timer"]
-    return out
-
-
 def holds(stored, fields, defaults):
     """The store is at this state line or later."""
     same = True
@@ -376,20 +349,9 @@ def open_state(args, folder, scratch):
             return "sqlite: %s" % e, {}
         if result != [("ok",)]:
             return "integrity_check: %s" % result[:3], {}
-    done = subprocess.run([args.tool, "--data-dir", scratch, "--product", args.product, "dump"],
-                          cwd=ROOT, capture_output=True)
-    if done.returncode != 0:
-        return "vaultkeep dump: " + done.stderr.decode(errors="replace").strip()[:200], {}
-    rows = {}
-    for row in json.loads(done.stdout):
-        name = row["name"]
-        if name.endswith("_sys"):
-            continue
-        key = name.split("$", 1)[1]
-        text = row["text"]
-        if not text.startswith(key + SEPARATOR):
-            return "row %s does not start with its key" % name, {}
-        rows[name] = json.loads(text[len(key) + len(SEPARATOR):])["data"]
+    rows, why = stored_rows(args.tool, args.product, scratch)
+    if rows is None:
+        return why[:200], {}
     return None, rows
 
 
