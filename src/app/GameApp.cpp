@@ -88,8 +88,7 @@ GameApp::GameApp(AppOptions options, const Platform& platform)
     engine::Application::SetPersistentDataPath(dataFolder);
     // Every event the simulated attribution and analytics services receive lands here.
     services::ServiceOutbox::Open(dataFolder / "outbox");
-    engine::PlatformPrefs::Install(
-        std::make_shared<engine::PrefsStore>(platform.openPrefs(dataFolder)));
+    storeInstall.emplace(std::make_shared<engine::PrefsStore>(platform.openPrefs(dataFolder)));
     ConfigureSaveStore(productConfig);
 
     engineWorld = std::make_unique<engine::World>();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ExitStatus.h"
@@ -10,6 +11,7 @@
 #include "app/SimulatedServices.h"
 #include "app/config/ConfigFile.h"
 #include "app/scenes/SceneSettings.h"
+#include "engine/PlatformPrefs.h"
 #include "engine/World.h"
 #include "game/EconomyTuning.h"
 #include "services/SimulatedDevice.h"
@@ -74,6 +76,8 @@ class GameApp {
     std::filesystem::path dataFolder;
     // Held for the whole run and let go last, after the final flush.
     std::unique_ptr<DataFolderGuard> folderGuard;
+    // Closed before the guard lets the folder go, and after the World's objects are gone.
+    std::optional<engine::ScopedPrefsInstall> storeInstall;
     ConfigFile productConfig;
     ConfigFile sceneConfig;
     game::EconomyTuning economyTuning;

@@ -251,13 +251,16 @@ std::shared_ptr<PrefsStore> PlatformPrefs::Shared() {
     return store;
 }
 
-ScopedMemoryPrefs::ScopedMemoryPrefs() : previous(Current()) {
-    Current() = std::make_shared<PrefsStore>(std::make_unique<MemoryPrefsBackend>());
+ScopedPrefsInstall::ScopedPrefsInstall(std::shared_ptr<PrefsStore> store) : previous(Current()) {
+    Current() = std::move(store);
 }
 
-ScopedMemoryPrefs::~ScopedMemoryPrefs() {
+ScopedPrefsInstall::~ScopedPrefsInstall() {
     Current() = previous;
 }
+
+ScopedMemoryPrefs::ScopedMemoryPrefs()
+    : install(std::make_shared<PrefsStore>(std::make_unique<MemoryPrefsBackend>())) {}
 
 MemoryPrefsBackend& ScopedMemoryPrefs::Backend() {
     return static_cast<MemoryPrefsBackend&>(Current()->Backend());

@@ -127,15 +127,27 @@ class PlatformPrefs {
     static void MakeDurable() { Store().MakeDurable(); }
 };
 
+// Installs a store for its lifetime and restores the previous one after, so the store (and
+// the files it holds open) ends with its owner.
+class ScopedPrefsInstall {
+  public:
+    explicit ScopedPrefsInstall(std::shared_ptr<PrefsStore> store);
+    ~ScopedPrefsInstall();
+    ScopedPrefsInstall(const ScopedPrefsInstall&) = delete;
+    ScopedPrefsInstall& operator=(const ScopedPrefsInstall&) = delete;
+
+  private:
+    std::shared_ptr<PrefsStore> previous;
+};
+
 // Installs a fresh in-memory store for its lifetime and restores the previous one after.
 class ScopedMemoryPrefs {
   public:
     ScopedMemoryPrefs();
-    ~ScopedMemoryPrefs();
     MemoryPrefsBackend& Backend();
 
   private:
-    std::shared_ptr<PrefsStore> previous;
+    ScopedPrefsInstall install;
 };
 
 }  // namespace engine

@@ -158,3 +158,27 @@ TEST(StartStopRunTest, ARefusedSceneCallsNoServiceAndWritesNothing) {
 }
 
 }  // namespace
+
+// A game that has ended lets go of its folder: nothing in this process still holds the
+// store's files open once the folder's lock is free for the next game or the tool.
+TEST(StartStopRunTest, AnEndedGameHoldsNoFileOfItsStoreOpen) {
+    const auto dir = testrun::FreshFolder("startstop");
+    const auto data = dir / "data";
+    const auto openInData = [&] {
+        int count = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const auto target = fs::read_symlink(fd.path(), ec);
+            if (!ec && target.string().rfind(fs::weakly_canonical(data).string(), 0) == 0)
+                ++count;
+        }
+        return count;
+    };
+    {
+        std::ostringstream out;
+        ASSERT_EQ(RunWithScene(data, Source("config/scene.json"), out), "");
+    }
+    ASSERT_TRUE(fs::exists(data / "prefs.sqlite3"));
+    EXPECT_EQ(openInData(), 0);
+    fs::remove_all(dir);
+}
