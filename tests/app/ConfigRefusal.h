@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ShippedOptions.h"
 #include "app/GameApp.h"
 #include "app/Platform.h"
 
@@ -12,10 +13,7 @@ namespace testrun {
 
 // A game in this process, in memory, over `dataDir`, on the shipped product file.
 inline app::AppOptions InMemoryGame(const std::filesystem::path& dataDir) {
-    app::AppOptions options;
-    options.dataDir = dataDir;
-    options.productFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    return options;
+    return ShippedOptions(dataDir);
 }
 
 // The game must refuse `options` with a ConfigError that names `file` and, in quotes,

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "ShippedOptions.h"
 #include "app/GameApp.h"
 #include "app/desktop/DesktopPlatform.h"
 #include "app/headless/HeadlessRunner.h"
@@ -247,10 +248,7 @@ TEST(DataFolderRunTest, ADamagedImageIsKeptBeforeTheGameSavesOverItAndTheToolSho
 TEST(DataFolderRunTest, AFolderRemovedWhileTheGameRunsIsReportedOnceAndFailsTheRun) {
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
-    app::AppOptions options;
-    options.dataDir = data;
-    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.deviceFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    const auto options = testrun::ShippedOptions(data);
     std::ostringstream out;
     int status = -1;
     {
@@ -283,10 +281,7 @@ TEST(DataFolderRunTest, AFolderRenamedWhileTheGameRunsIsReportedAsMovedAndKeepsT
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
     const auto renamed = dir / "renamed";
-    app::AppOptions options;
-    options.dataDir = data;
-    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.deviceFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    const auto options = testrun::ShippedOptions(data);
     std::ostringstream out;
     int status = -1;
     {
@@ -379,9 +374,7 @@ TEST(DataFolderRunTest, TheRunTakesItsStoreAndItsHoldFromThePlatform) {
     };
 
     const auto dir = testrun::FreshFolder("folder");
-    app::AppOptions options;
-    options.dataDir = dir / "data";
-    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
+    const auto options = testrun::ShippedOptions(dir / "data");
     {
         app::GameApp game(options, platform);
         std::ostringstream out;

@@ -232,10 +232,8 @@ TEST(EconomyRunTest, AbsentSceneContentTakesTheDefaults) {
     const auto dir = FreshFolder("");
     const auto sceneFile = dir / "scene.json";
     std::ofstream(sceneFile) << "{}";
-    app::AppOptions options;
-    options.dataDir = dir / "data";
+    auto options = testrun::ShippedOptions(dir / "data");
     options.sceneFile = sceneFile;
-    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
     engine::LogCapture quiet;
     app::GameApp game(options, app::MemoryPlatform());
     game.Start();

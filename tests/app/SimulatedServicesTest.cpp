@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ShippedOptions.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "app/headless/HeadlessRunner.h"
@@ -17,19 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-app::AppOptions Options(const fs::path& data) {
-    app::AppOptions options;
-    options.dataDir = data;
-    options.productFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.deviceFile = fs::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
-    return options;
-}
-
 TEST(SimulatedServicesTest, TheRunsServicesAreBehindEveryDoorAndLeaveWithTheRun) {
     const auto dir = testrun::FreshFolder("services");
     engine::LogCapture quiet;
     {
-        app::GameApp game(Options(dir / "data"), app::MemoryPlatform());
+        app::GameApp game(testrun::ShippedOptions(dir / "data"), app::MemoryPlatform());
         const app::SimulatedServices& simulated = game.simulated();
         EXPECT_EQ(&services::SimulatedDevice::Current(), &simulated.device);
         EXPECT_EQ(&services::SocialService::Current(), &simulated.social);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ShippedOptions.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "app/desktop/DesktopPlatform.h"
@@ -48,10 +49,7 @@ std::string StoredPlayTime(const fs::path& data, const fs::path& dir) {
 
 // The game in this process on a scene file; the ConfigError it stops with, or "".
 std::string RunWithScene(const fs::path& data, const fs::path& sceneFile, std::ostream& out) {
-    app::AppOptions options;
-    options.dataDir = data;
-    options.productFile = Source("config/product.json");
-    options.deviceFile = Source("config/device/default.json");
+    auto options = testrun::ShippedOptions(data);
     options.sceneFile = sceneFile;
     engine::LogCapture quiet;
     try {

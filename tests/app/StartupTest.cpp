@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ShippedOptions.h"
 #include "app/GameApp.h"
 #include "app/ProgramRun.h"
 #include "app/desktop/DesktopPlatform.h"
@@ -93,9 +94,7 @@ Run RunInProcess(const std::string& script, const std::function<void(json&)>& ed
     edit(scene);
     std::ofstream(dir / "scene.json") << scene.dump();
 
-    app::AppOptions options;
-    options.dataDir = dir / "data";
-    options.productFile = Source("config/product.json");
+    auto options = testrun::ShippedOptions(dir / "data");
     options.deviceFile = Source(device);
     options.sceneFile = dir / "scene.json";
     std::ostringstream out;
