@@ -37,7 +37,7 @@ std::filesystem::path FreshDataFolder(const char* tag) {
 // player's bank has the money near its top (row 2): every payment's save then digests and
 // scrambles the whole bank after it. With moneyFirst false the printers' rows come first.
 std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk,
-                                       bool moneyFirst) {
+                                       bool moneyFirst, int printers = PRINTERS) {
     app::AppOptions options;
     options.dataDir = data;
     // An ad network that never fills: no interstitial covers the scene part way through.
@@ -47,8 +47,8 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     using vaultkeep::Vaultkeep;
     if (moneyFirst)
         Vaultkeep::SetFloat("Money", 0.0f);
-    Vaultkeep::SetInt("Printers", PRINTERS);
-    for (int i = 1; i <= PRINTERS; ++i) {
+    Vaultkeep::SetInt("Printers", printers);
+    for (int i = 1; i <= printers; ++i) {
         Vaultkeep::SetFloat("Printer" + std::to_string(i) + "Timer", 0.5f);
         Vaultkeep::SetInt("Printer" + std::to_string(i) + "Value", 1 + i % 10);
     }
@@ -85,11 +85,11 @@ void StaggerPrinters(app::GameApp& game) {
 }
 
 void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
-               bool staggered = false) {
+               bool staggered = false, int printers = PRINTERS) {
     const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
-        auto game = BusyGame(data, onDisk, moneyFirst);
+        auto game = BusyGame(data, onDisk, moneyFirst, printers);
         if (staggered)
             StaggerPrinters(*game);
         auto* bank = game->world().FindFirstObjectByType<game::Bank>();
@@ -147,6 +147,18 @@ void BM_GameFrameFiftyStaggeredPrintersSqlite(benchmark::State& state) {
     RunFrames(state, true, true, true);
 }
 BENCHMARK(BM_GameFrameFiftyStaggeredPrintersSqlite)->Unit(benchmark::kMicrosecond);
+
+// The state the page's benchmark (bench/web-page-frame.mjs) imports into the page, by printer
+// count: the money first, then the printers at the floor, all stamping together.
+void BM_GameFramePrintersInMemory(benchmark::State& state) {
+    RunFrames(state, false, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameFramePrintersInMemory)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFramePrintersSqlite(benchmark::State& state) {
+    RunFrames(state, true, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameFramePrintersSqlite)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The floor of one save of the busy game's bank (208 rows): one digest of its JSON and one
 // scramble pass, in memory. A frame is measured against it.

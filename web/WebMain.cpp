@@ -60,6 +60,16 @@ char* Copy(const std::string& text) {
 
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
+// Milliseconds the last step spent drawing, or -1 when it drew nothing.
+double lastPaintMs = -1;
+
+// The settings panel's save entries go to the page's own export and import
+// (player-platform.js): 0 export, 1 import.
+// clang-format off
+EM_JS(void, page_settings_entry, (int which), {
+  window.mintpressPlatform.settingsEntry(which);
+});
+// clang-format on
 
 // What the player sees, touches and hears: the game's screen painted on the page's canvas,
 // and its sound effects after each frame.
@@ -79,6 +89,8 @@ class PlayerScreen {
             return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
         };
         panel.vibration.toggle = [this] { app::PressButton("vibration", this->game); };
+        panel.entries = {{"Export save", [] { page_settings_entry(0); }},
+                         {"Import save", [] { page_settings_entry(1); }}};
         UpdateView();
         game.world().onDraw = [this] { Paint(); };
     }
@@ -133,9 +145,11 @@ class PlayerScreen {
                                     engine::Screen::width(), engine::Screen::height());
     }
     void Paint() {
+        const double start = emscripten_get_now();
         UpdateView();
         screen.Paint(painted, canvas, view);
         canvas.Replay(painted, view);
+        lastPaintMs = emscripten_get_now() - start;
     }
 
     app::GameApp& game;
@@ -241,11 +255,16 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
+    lastPaintMs = -1;
     if (!player || player->world().quitRequested())
         return;
     player->Step(seconds);
     if (playerScreen)
         playerScreen->AfterFrame(seconds);
+}
+
+EMSCRIPTEN_KEEPALIVE double mintpress_play_paint_ms() {
+    return lastPaintMs;
 }
 
 // Ends the player's game, its saves flushed into the store (the app closed, or a save about to
