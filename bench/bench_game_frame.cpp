@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/GameApp.h"
 #include "app/desktop/DesktopPlatform.h"
+#include "app/present/GameScreen.h"
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/Text.h"
@@ -37,7 +39,8 @@ std::filesystem::path FreshDataFolder(const char* tag) {
 // player's bank has the money near its top (row 2): every payment's save then digests and
 // scrambles the whole bank after it. With moneyFirst false the printers' rows come first.
 std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk,
-                                       bool moneyFirst, int printers = PRINTERS) {
+                                       bool moneyFirst, int printers = PRINTERS,
+                                       const std::function<void(app::GameApp&)>& beforeStart = {}) {
     app::AppOptions options;
     options.dataDir = data;
     // An ad network that never fills: no interstitial covers the scene part way through.
@@ -53,6 +56,8 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
         Vaultkeep::SetInt("Printer" + std::to_string(i) + "Value", 1 + i % 10);
     }
     Vaultkeep::Save();
+    if (beforeStart)
+        beforeStart(*game);
     game->Start();
     // Start-up, the scene switch, and enough play for every printer to have notes in flight.
     for (int i = 0; i < 5 * 60 && game->world().scenes().GetActiveScene().buildIndex != 1; ++i)
@@ -84,12 +89,38 @@ void StaggerPrinters(app::GameApp& game) {
         game.Step(FRAME);
 }
 
+// Texts a fixed share of their size wide per letter: a front end's measure without its fonts.
+class PlainMeasure : public app::TextMeasure {
+  public:
+    std::optional<Size> Measure(const std::string& text, int pixelSize, bool, int, bool) override {
+        return Size{static_cast<int>(text.size()) * pixelSize * 11 / 20, pixelSize * 6 / 5};
+    }
+};
+
+// What a front end adds to each frame before its canvas draws: the game's screen painted
+// into a display list (a page of 540 x 960 pixels).
+struct PaintedScreen {
+    std::unique_ptr<app::GameScreen> screen;
+    app::DisplayList list;
+    PlainMeasure measure;
+    app::CanvasView view =
+        app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+};
+
 void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
-               bool staggered = false, int printers = PRINTERS) {
+               bool staggered = false, int printers = PRINTERS, PaintedScreen* painted = nullptr) {
     const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
-        auto game = BusyGame(data, onDisk, moneyFirst, printers);
+        auto game = BusyGame(data, onDisk, moneyFirst, printers, [painted](app::GameApp& app) {
+            if (!painted)
+                return;
+            painted->screen =
+                std::make_unique<app::GameScreen>(app.world(), app.simulated().device);
+            app.world().onDraw = [painted] {
+                painted->screen->Paint(painted->list, painted->measure, painted->view);
+            };
+        });
         if (staggered)
             StaggerPrinters(*game);
         auto* bank = game->world().FindFirstObjectByType<game::Bank>();
@@ -114,7 +145,10 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
             state.counters["paid_per_frame"] =
                 (bank->money - before) / static_cast<double>(state.iterations());
         }
+        game->world().onDraw = nullptr;
         game->Shutdown();
+        if (painted)
+            painted->screen.reset();
     }
     std::filesystem::remove_all(data);
 }
@@ -159,6 +193,14 @@ void BM_GameFramePrintersSqlite(benchmark::State& state) {
     RunFrames(state, true, true, false, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_GameFramePrintersSqlite)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the game's screen painted each frame, as the page paints it before its
+// canvas replays the list.
+void BM_GameFrameWithScreenPrintersInMemory(benchmark::State& state) {
+    PaintedScreen painted;
+    RunFrames(state, false, true, false, static_cast<int>(state.range(0)), &painted);
+}
+BENCHMARK(BM_GameFrameWithScreenPrintersInMemory)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The floor of one save of the busy game's bank (208 rows): one digest of its JSON and one
 // scramble pass, in memory. A frame is measured against it.

@@ -83,14 +83,31 @@ try {
     const step = frames.map((f) => f[1]);
     const paint = frames.map((f) => f[2]);
     const span = (frames[frames.length - 1][0] - frames[0][0]) / 1000;
+    // The native benchmark's loop in the page: frames of 1/60 s back to back, timed as a
+    // whole (the page's clock is coarse, a tenth of a millisecond).
+    const loop = await page.evaluate((count) => {
+      const M = window.Module;
+      let paint = 0, replay = 0;
+      const start = performance.now();
+      for (let i = 0; i < count; ++i) {
+        M._mintpress_play_step(1 / 60);
+        paint += Math.max(M._mintpress_play_paint_ms(), 0);
+        replay += M._mintpress_play_replay_ms();
+      }
+      return { total: performance.now() - start, paint, replay };
+    }, 1800);
     pageFrames[printers] = {
-      printers_shown: state.printers ?? state,
+      printers_standing: state.printers.filter((p) => p.active).length,
       fps: round((frames.length - 1) / span, 1),
       frame_ms_median: round(median(step)),
       frame_ms_mean: round(step.reduce((a, b) => a + b, 0) / step.length),
       frame_ms_p95: round(quantile(step, 0.95)),
       draw_ms_median: round(median(paint)),
       step_without_draw_ms_mean: round(step.reduce((a, b, i) => a + b - paint[i], 0) / step.length),
+      loop_frame_ms: round(loop.total / 1800, 4),
+      loop_step_without_draw_ms: round((loop.total - loop.paint) / 1800, 4),
+      loop_without_replay_ms: round((loop.total - loop.replay) / 1800, 4),
+      loop_replay_ms: round(loop.replay / 1800, 4),
     };
     await context.close();
   }
@@ -102,7 +119,7 @@ try {
 // The native frame of the same state.
 const native = {};
 const run = spawnSync(path.join(bin, 'bench_game_frame'),
-                      ['--benchmark_filter=BM_GameFramePrinters', '--benchmark_format=json', '--benchmark_repetitions=3',
+                      ['--benchmark_filter=BM_GameFrame(WithScreen)?Printers', '--benchmark_format=json', '--benchmark_repetitions=3',
                        '--benchmark_report_aggregates_only=true'],
                       { cwd: root, encoding: 'utf8', maxBuffer: 1 << 26 });
 if (run.status === 0) {

@@ -60,8 +60,10 @@ char* Copy(const std::string& text) {
 
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
-// Milliseconds the last step spent drawing, or -1 when it drew nothing.
+// Milliseconds the last step spent drawing (-1 when it drew nothing), and of those the
+// canvas's replay of the display list.
 double lastPaintMs = -1;
+double lastReplayMs = 0;
 
 // The settings panel's save entries go to the page's own export and import
 // (player-platform.js): 0 export, 1 import.
@@ -148,8 +150,11 @@ class PlayerScreen {
         const double start = emscripten_get_now();
         UpdateView();
         screen.Paint(painted, canvas, view);
+        const double replay = emscripten_get_now();
         canvas.Replay(painted, view);
-        lastPaintMs = emscripten_get_now() - start;
+        const double end = emscripten_get_now();
+        lastPaintMs = end - start;
+        lastReplayMs = end - replay;
     }
 
     app::GameApp& game;
@@ -256,6 +261,7 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
 
 EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
     lastPaintMs = -1;
+    lastReplayMs = 0;
     if (!player || player->world().quitRequested())
         return;
     player->Step(seconds);
@@ -265,6 +271,10 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
 
 EMSCRIPTEN_KEEPALIVE double mintpress_play_paint_ms() {
     return lastPaintMs;
+}
+
+EMSCRIPTEN_KEEPALIVE double mintpress_play_replay_ms() {
+    return lastReplayMs;
 }
 
 // Ends the player's game, its saves flushed into the store (the app closed, or a save about to
