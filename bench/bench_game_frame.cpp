@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +106,7 @@ struct PaintedScreen {
     PlainMeasure measure;
     app::CanvasView view =
         app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+    std::chrono::steady_clock::duration painting{};
 };
 
 void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
@@ -118,7 +120,9 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
             painted->screen =
                 std::make_unique<app::GameScreen>(app.world(), app.simulated().device);
             app.world().onDraw = [painted] {
+                const auto start = std::chrono::steady_clock::now();
                 painted->screen->Paint(painted->list, painted->measure, painted->view);
+                painted->painting += std::chrono::steady_clock::now() - start;
             };
         });
         if (staggered)
@@ -129,8 +133,15 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
         } else {
             const float before = bank->money;
             const auto flushesBefore = engine::PlatformPrefs::Store().counters();
+            if (painted)
+                painted->painting = {};
             for (auto _ : state)
                 game->Step(FRAME);
+            // The painting's share of each frame (wall time, as the page's clock gives it).
+            if (painted)
+                state.counters["paint_us"] =
+                    std::chrono::duration<double, std::micro>(painted->painting).count() /
+                    static_cast<double>(state.iterations());
             const auto flushes = engine::PlatformPrefs::Store().counters();
             const auto frames = static_cast<double>(state.iterations());
             // Images: the stored images the save store wrote; commits: those that reached

@@ -124,7 +124,10 @@ const run = spawnSync(path.join(bin, 'bench_game_frame'),
                       { cwd: root, encoding: 'utf8', maxBuffer: 1 << 26 });
 if (run.status === 0) {
   for (const b of JSON.parse(run.stdout).benchmarks)
-    if (b.aggregate_name === 'median') native[b.run_name] = round(b.cpu_time / 1000, 4);
+    if (b.aggregate_name === 'median') {
+      native[b.run_name] = round(b.cpu_time / 1000, 4);
+      if (b.paint_us !== undefined) native[`${b.run_name} painting`] = round(b.paint_us / 1000, 4);
+    }
 } else {
   native.error = run.stderr.trim();
 }
