@@ -37,8 +37,10 @@ window.mintpressPlatform = (function () {
 
   function downloadSave() {
     const bytes = exportSave();
-    window.mintpress.lastExport = bytes ? bytes.length : 0;
-    if (!bytes) return;
+    if (!bytes) {
+      window.alert('The save was not exported (the reason is on the console).');
+      return;
+    }
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = 'mintpress.sav';
