@@ -269,6 +269,7 @@ EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
         playerScreen->AfterFrame(seconds);
 }
 
+// For the page's frame log (page.js) and its benchmark: the last step's drawing, and its replay.
 EMSCRIPTEN_KEEPALIVE double mintpress_play_paint_ms() {
     return lastPaintMs;
 }
