@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/GameApp.h"
 #include "app/desktop/DesktopPlatform.h"
+#include "app/present/GameScreen.h"
 #include "engine/Log.h"
 #include "engine/PlatformPrefs.h"
 #include "engine/Text.h"
@@ -37,7 +40,8 @@ std::filesystem::path FreshDataFolder(const char* tag) {
 // player's bank has the money near its top (row 2): every payment's save then digests and
 // scrambles the whole bank after it. With moneyFirst false the printers' rows come first.
 std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool onDisk,
-                                       bool moneyFirst) {
+                                       bool moneyFirst, int printers = PRINTERS,
+                                       const std::function<void(app::GameApp&)>& beforeStart = {}) {
     app::AppOptions options;
     options.dataDir = data;
     // An ad network that never fills: no interstitial covers the scene part way through.
@@ -47,12 +51,14 @@ std::unique_ptr<app::GameApp> BusyGame(const std::filesystem::path& data, bool o
     using vaultkeep::Vaultkeep;
     if (moneyFirst)
         Vaultkeep::SetFloat("Money", 0.0f);
-    Vaultkeep::SetInt("Printers", PRINTERS);
-    for (int i = 1; i <= PRINTERS; ++i) {
+    Vaultkeep::SetInt("Printers", printers);
+    for (int i = 1; i <= printers; ++i) {
         Vaultkeep::SetFloat("Printer" + std::to_string(i) + "Timer", 0.5f);
         Vaultkeep::SetInt("Printer" + std::to_string(i) + "Value", 1 + i % 10);
     }
     Vaultkeep::Save();
+    if (beforeStart)
+        beforeStart(*game);
     game->Start();
     // Start-up, the scene switch, and enough play for every printer to have notes in flight.
     for (int i = 0; i < 5 * 60 && game->world().scenes().GetActiveScene().buildIndex != 1; ++i)
@@ -84,12 +90,41 @@ void StaggerPrinters(app::GameApp& game) {
         game.Step(FRAME);
 }
 
+// Texts a fixed share of their size wide per letter: a front end's measure without its fonts.
+class PlainMeasure : public app::TextMeasure {
+  public:
+    std::optional<Size> Measure(const std::string& text, int pixelSize, bool, int, bool) override {
+        return Size{static_cast<int>(text.size()) * pixelSize * 11 / 20, pixelSize * 6 / 5};
+    }
+};
+
+// What a front end adds to each frame before its canvas draws: the game's screen painted
+// into a display list (a page of 540 x 960 pixels).
+struct PaintedScreen {
+    std::unique_ptr<app::GameScreen> screen;
+    app::DisplayList list;
+    PlainMeasure measure;
+    app::CanvasView view =
+        app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
+    std::chrono::steady_clock::duration painting{};
+};
+
 void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
-               bool staggered = false) {
+               bool staggered = false, int printers = PRINTERS, PaintedScreen* painted = nullptr) {
     const auto quiet = engine::Log::AddSink([](engine::LogLevel, const std::string&) {});
     const auto data = FreshDataFolder(onDisk ? "disk" : "memory");
     {
-        auto game = BusyGame(data, onDisk, moneyFirst);
+        auto game = BusyGame(data, onDisk, moneyFirst, printers, [painted](app::GameApp& app) {
+            if (!painted)
+                return;
+            painted->screen =
+                std::make_unique<app::GameScreen>(app.world(), app.simulated().device);
+            app.world().onDraw = [painted] {
+                const auto start = std::chrono::steady_clock::now();
+                painted->screen->Paint(painted->list, painted->measure, painted->view);
+                painted->painting += std::chrono::steady_clock::now() - start;
+            };
+        });
         if (staggered)
             StaggerPrinters(*game);
         auto* bank = game->world().FindFirstObjectByType<game::Bank>();
@@ -98,8 +133,15 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
         } else {
             const float before = bank->money;
             const auto flushesBefore = engine::PlatformPrefs::Store().counters();
+            if (painted)
+                painted->painting = {};
             for (auto _ : state)
                 game->Step(FRAME);
+            // The painting's share of each frame (wall time, as the page's clock gives it).
+            if (painted)
+                state.counters["paint_us"] =
+                    std::chrono::duration<double, std::micro>(painted->painting).count() /
+                    static_cast<double>(state.iterations());
             const auto flushes = engine::PlatformPrefs::Store().counters();
             const auto frames = static_cast<double>(state.iterations());
             // Images: the stored images the save store wrote; commits: those that reached
@@ -114,7 +156,10 @@ void RunFrames(benchmark::State& state, bool onDisk, bool moneyFirst = false,
             state.counters["paid_per_frame"] =
                 (bank->money - before) / static_cast<double>(state.iterations());
         }
+        game->world().onDraw = nullptr;
         game->Shutdown();
+        if (painted)
+            painted->screen.reset();
     }
     std::filesystem::remove_all(data);
 }
@@ -147,6 +192,26 @@ void BM_GameFrameFiftyStaggeredPrintersSqlite(benchmark::State& state) {
     RunFrames(state, true, true, true);
 }
 BENCHMARK(BM_GameFrameFiftyStaggeredPrintersSqlite)->Unit(benchmark::kMicrosecond);
+
+// The state the page's benchmark (bench/web-page-frame.mjs) imports into the page, by printer
+// count: the money first, then the printers at the floor, all stamping together.
+void BM_GameFramePrintersInMemory(benchmark::State& state) {
+    RunFrames(state, false, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameFramePrintersInMemory)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFramePrintersSqlite(benchmark::State& state) {
+    RunFrames(state, true, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameFramePrintersSqlite)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the game's screen painted each frame, as the page paints it before its
+// canvas replays the list.
+void BM_GameFrameWithScreenPrintersInMemory(benchmark::State& state) {
+    PaintedScreen painted;
+    RunFrames(state, false, true, false, static_cast<int>(state.range(0)), &painted);
+}
+BENCHMARK(BM_GameFrameWithScreenPrintersInMemory)->Arg(14)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The floor of one save of the busy game's bank (208 rows): one digest of its JSON and one
 // scramble pass, in memory. A frame is measured against it.

@@ -60,6 +60,18 @@ char* Copy(const std::string& text) {
 
 std::unique_ptr<app::GameApp> player;
 size_t recordsAtStart = 0;
+// Milliseconds the last step spent drawing (-1 when it drew nothing), and of those the
+// canvas's replay of the display list.
+double lastPaintMs = -1;
+double lastReplayMs = 0;
+
+// The settings panel's save entries go to the page's own export and import
+// (player-platform.js): 0 export, 1 import.
+// clang-format off
+EM_JS(void, page_settings_entry, (int which), {
+  window.mintpressPlatform.settingsEntry(which);
+});
+// clang-format on
 
 // What the player sees, touches and hears: the game's screen painted on the page's canvas,
 // and its sound effects after each frame.
@@ -79,6 +91,8 @@ class PlayerScreen {
             return gate ? std::optional<bool>(!gate->isOff) : std::nullopt;
         };
         panel.vibration.toggle = [this] { app::PressButton("vibration", this->game); };
+        panel.entries = {{"Export save", [] { page_settings_entry(0); }},
+                         {"Import save", [] { page_settings_entry(1); }}};
         UpdateView();
         game.world().onDraw = [this] { Paint(); };
     }
@@ -133,9 +147,14 @@ class PlayerScreen {
                                     engine::Screen::width(), engine::Screen::height());
     }
     void Paint() {
+        const double start = emscripten_get_now();
         UpdateView();
         screen.Paint(painted, canvas, view);
+        const double replay = emscripten_get_now();
         canvas.Replay(painted, view);
+        const double end = emscripten_get_now();
+        lastPaintMs = end - start;
+        lastReplayMs = end - replay;
     }
 
     app::GameApp& game;
@@ -241,11 +260,22 @@ EMSCRIPTEN_KEEPALIVE int mintpress_play_start(const char* device) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mintpress_play_step(double seconds) {
+    lastPaintMs = -1;
+    lastReplayMs = 0;
     if (!player || player->world().quitRequested())
         return;
     player->Step(seconds);
     if (playerScreen)
         playerScreen->AfterFrame(seconds);
+}
+
+// For the page's frame log (page.js) and its benchmark: the last step's drawing, and its replay.
+EMSCRIPTEN_KEEPALIVE double mintpress_play_paint_ms() {
+    return lastPaintMs;
+}
+
+EMSCRIPTEN_KEEPALIVE double mintpress_play_replay_ms() {
+    return lastReplayMs;
 }
 
 // Ends the player's game, its saves flushed into the store (the app closed, or a save about to

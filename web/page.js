@@ -61,6 +61,7 @@
       const y = (event.clientY - box.top) * canvas.height / Math.max(box.height, 1);
       if (event.type === 'pointerdown') canvas.setPointerCapture(event.pointerId);
       window.Module._mintpress_play_pointer(kinds[event.type], x, y);
+      window.mintpressPlatform.afterPointer();
       event.preventDefault();
     }
     for (const type of Object.keys(kinds)) canvas.addEventListener(type, send);
@@ -80,13 +81,31 @@
     });
   }
 
+  // For the page's benchmark: each played frame's start, the milliseconds inside the game's
+  // step (its drawing included) and inside its drawing alone (the newest 1200 frames); and a
+  // performance mark when the game's first frame is drawn.
+  const frameLog = [];
+  let firstDrawn = false;
+
   function runFrames() {
+    const M = window.Module;
     let last = performance.now();
     function frame(now) {
       // A long gap (the tab in the background) is not played as one frame.
       const seconds = Math.min(Math.max(now - last, 0) / 1000, 0.25);
       last = now;
-      if (document.visibilityState !== 'hidden') window.Module._mintpress_play_step(seconds);
+      if (document.visibilityState !== 'hidden') {
+        const start = performance.now();
+        M._mintpress_play_step(seconds);
+        const spent = performance.now() - start;
+        const paint = M._mintpress_play_paint_ms();
+        if (paint >= 0 && !firstDrawn) {
+          firstDrawn = true;
+          performance.mark('mintpress-first-frame');
+        }
+        frameLog.push([now, spent, Math.max(paint, 0)]);
+        if (frameLog.length > 1200) frameLog.shift();
+      }
       requestAnimationFrame(frame);
     }
     requestAnimationFrame(frame);
@@ -123,7 +142,10 @@
     });
   }
 
-  window.mintpress = { ready: ready, runScript: runScript, playState: playState, state: 'loading' };
+  window.mintpress = {
+    ready: ready, runScript: runScript, playState: playState, state: 'loading',
+    frames: function () { return frameLog.splice(0); },
+  };
 
   ready.then(function () {
     const status = document.getElementById('status');

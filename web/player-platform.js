@@ -1,7 +1,8 @@
 // The player's page's platform parts that draw nothing: the browser's online state is the
 // device's reachability, vibration goes to navigator.vibrate, the app closed by the game shows
 // a closed screen that starts it again, and the settings' save export and import
-// (window.mintpress.exportSave() and importSave(bytes), with buttons of their own).
+// (window.mintpress.exportSave() and importSave(bytes), offered as entries of the game's
+// settings panel).
 window.mintpressPlatform = (function () {
   'use strict';
   let device = '';
@@ -29,23 +30,28 @@ window.mintpressPlatform = (function () {
     return screen;
   }
 
-  function saveButtons() {
-    const bar = document.createElement('div');
-    bar.id = 'save-transfer';
-    bar.style.cssText = 'position:fixed;right:8px;bottom:8px;display:flex;gap:8px;z-index:5';
-    const exportButton = document.createElement('button');
-    exportButton.id = 'export-save';
-    exportButton.textContent = 'Export save';
-    exportButton.addEventListener('click', function () {
-      const bytes = exportSave();
-      if (!bytes) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      link.download = 'mintpress.sav';
-      link.click();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    });
-    const picker = document.createElement('input');
+  // The settings panel's "Export save" and "Import save" entries (drawn by the game). A file
+  // picker opens only inside a user gesture, and a finger's press becomes one when it lifts, so
+  // the entry runs after the pointer event that gives the page that right.
+  let pendingEntry = null;
+
+  function downloadSave() {
+    const bytes = exportSave();
+    if (!bytes) {
+      window.alert('The save was not exported (the reason is on the console).');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'mintpress.sav';
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  }
+
+  function filePicker() {
+    let picker = document.getElementById('import-file');
+    if (picker) return picker;
+    picker = document.createElement('input');
     picker.type = 'file';
     picker.id = 'import-file';
     picker.style.display = 'none';
@@ -57,12 +63,22 @@ window.mintpressPlatform = (function () {
       window.mintpress.lastImport = code;
       if (code !== 0) window.alert('The save was not imported (code ' + code + ').');
     });
-    const importButton = document.createElement('button');
-    importButton.id = 'import-save';
-    importButton.textContent = 'Import save';
-    importButton.addEventListener('click', function () { picker.click(); });
-    bar.append(exportButton, importButton, picker);
-    document.body.append(bar);
+    document.body.append(picker);
+    return picker;
+  }
+
+  // Called by the game (WebMain.cpp): 0 export, 1 import.
+  function settingsEntry(which) {
+    pendingEntry = which === 0 ? downloadSave : function () { filePicker().click(); };
+  }
+
+  // Called by page.js after each pointer event it gave the game.
+  function afterPointer() {
+    if (!pendingEntry) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    const run = pendingEntry;
+    pendingEntry = null;
+    run();
   }
 
   // Each run has a device of its own: it starts with the browser's online state.
@@ -119,10 +135,10 @@ window.mintpressPlatform = (function () {
     setInterval(function () {
       if (!closing && window.mintpress.state === 'playing' && state().closed) close();
     }, 200);
-    saveButtons();
+    filePicker();
     window.mintpress.exportSave = exportSave;
     window.mintpress.importSave = importSave;
   }
 
-  return { started: started };
+  return { started: started, settingsEntry: settingsEntry, afterPointer: afterPointer };
 })();

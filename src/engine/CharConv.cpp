@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace engine::detail {
 
@@ -96,6 +98,105 @@ Decimal Shortest(F value) {
             return other;
     }
     return RoundedDigits(value, Traits<F>::MAX_DIGITS);
+}
+
+// The exact decimal digits of m x 2^e (m > 0), by integer arithmetic on base-10^9 limbs:
+// what printf and strtof would compute, without their long double arithmetic.
+Decimal ExactDecimal(uint64_t m, int e) {
+    std::vector<uint32_t> limbs;  // binary, least significant first
+    for (; m; m >>= 32)
+        limbs.push_back(static_cast<uint32_t>(m));
+    auto multiply = [&limbs](uint32_t by) {
+        uint64_t carry = 0;
+        for (uint32_t& limb : limbs) {
+            const uint64_t product = static_cast<uint64_t>(limb) * by + carry;
+            limb = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry)
+            limbs.push_back(static_cast<uint32_t>(carry));
+    };
+    // m x 2^e is m x 2^e for e >= 0, and m x 5^-e x 10^e below.
+    for (int left = e; left > 0; left -= 16)
+        multiply(1u << std::min(left, 16));
+    for (int left = -e; left > 0; left -= 13)
+        multiply(static_cast<uint32_t>(std::pow(5, std::min(left, 13))));
+    std::string reversed;  // decimal digits, least significant first
+    while (!limbs.empty()) {
+        uint64_t remainder = 0;
+        for (size_t i = limbs.size(); i-- > 0;) {
+            const uint64_t current = (remainder << 32) | limbs[i];
+            limbs[i] = static_cast<uint32_t>(current / 1000000000);
+            remainder = current % 1000000000;
+        }
+        while (!limbs.empty() && limbs.back() == 0)
+            limbs.pop_back();
+        for (int i = 0; i < 9 && (remainder || !limbs.empty()); ++i, remainder /= 10)
+            reversed += static_cast<char>('0' + remainder % 10);
+    }
+    Decimal out;
+    out.digits.assign(reversed.rbegin(), reversed.rend());
+    out.exponent = static_cast<int>(out.digits.size()) - 1 + std::min(e, 0);
+    while (out.digits.size() > 1 && out.digits.back() == '0')
+        out.digits.pop_back();
+    return out;
+}
+
+// Orders two decimals whose first digits are not zero.
+int Compare(const Decimal& a, const Decimal& b) {
+    if (a.exponent != b.exponent)
+        return a.exponent < b.exponent ? -1 : 1;
+    for (size_t i = 0; i < std::max(a.digits.size(), b.digits.size()); ++i) {
+        const char x = i < a.digits.size() ? a.digits[i] : '0';
+        const char y = i < b.digits.size() ? b.digits[i] : '0';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// `exact` correctly rounded to n significant digits, ties to even, as printf's "%.*e" rounds.
+Decimal Rounded(const Decimal& exact, size_t n) {
+    Decimal out{exact.digits.substr(0, n), exact.exponent};
+    if (exact.digits.size() <= n) {
+        out.digits.resize(n, '0');
+        return out;
+    }
+    const char next = exact.digits[n];
+    const bool more = exact.digits.find_first_not_of('0', n + 1) != std::string::npos;
+    const bool odd = (out.digits.back() - '0') % 2 == 1;
+    return next > '5' || (next == '5' && (more || odd)) ? Step(out, true) : out;
+}
+
+// The float's shortest digits as Shortest<float> finds them, with the exact bounds of the
+// values that read back as it in place of printf and strtof.
+Decimal Shortest(float value) {
+    uint32_t bits = 0;  // libc++ 13 has no std::bit_cast
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 23);
+    const uint64_t m = biased ? (bits & 0x7fffffu) | 0x800000u : bits & 0x7fffffu;
+    const int e = biased ? biased - 150 : -149;
+    const Decimal exact = ExactDecimal(m, e);
+    // Below a power of two the next float down is half as far.
+    const Decimal low = m == 0x800000u && biased > 1 ? ExactDecimal(4 * m - 1, e - 2)
+                                                     : ExactDecimal(2 * m - 1, e - 1);
+    const Decimal high = ExactDecimal(2 * m + 1, e - 1);
+    const bool even = m % 2 == 0;  // a tie reads back as the float with the even mantissa
+    auto readsBack = [&](const Decimal& d) {
+        if (d.digits.empty())
+            return false;
+        const int above = Compare(d, low), below = Compare(d, high);
+        return (above > 0 || (above == 0 && even)) && (below < 0 || (below == 0 && even));
+    };
+    for (size_t n = 1; n < static_cast<size_t>(Traits<float>::MAX_DIGITS); ++n) {
+        Decimal nearest = Rounded(exact, n);
+        if (readsBack(nearest))
+            return nearest;
+        Decimal other = Step(nearest, Compare(nearest, exact) < 0);
+        if (other.digits.size() == n && readsBack(other))
+            return other;
+    }
+    return Rounded(exact, Traits<float>::MAX_DIGITS);
 }
 
 std::to_chars_result Put(char* first, char* last, const std::string& text) {

@@ -309,4 +309,45 @@ TEST(SettingsPanelTest, WithNoSoundDeviceTheSoundRowSaysSoFadedAndIgnoresPresses
     EXPECT_EQ(toggles, 0);
 }
 
+// The front end's entries (the page's save export and import) sit below the switches; a panel
+// without any is the switches' panel alone, and a press where an entry would be closes it.
+TEST(SettingsPanelTest, EntriesOfTheFrontEndAreDrawnBelowTheSwitchesAndRunOnItsPress) {
+    engine::World world;
+    const auto gear = Centre(app::SettingsPanel::GearButton());
+    const auto firstRow = Centre(app::SettingsPanel::EntryRow(0));
+    const auto secondRow = Centre(app::SettingsPanel::EntryRow(1));
+
+    app::SettingsPanel bare;
+    ASSERT_TRUE(bare.Press(world, gear));
+    app::DisplayList bareList;
+    bare.Paint(world, bareList);
+    EXPECT_FALSE(app::SettingsPanel::Panel().Contains(firstRow));
+    EXPECT_TRUE(bare.Press(world, firstRow));
+    EXPECT_FALSE(bare.isOpen()) << "outside the switches' panel";
+
+    app::SettingsPanel panel;
+    std::vector<std::string> ran;
+    panel.entries = {{"Export save", [&] { ran.push_back("export"); }},
+                     {"Import save", [&] { ran.push_back("import"); }}};
+    const auto grown = app::SettingsPanel::Panel(2);
+    EXPECT_TRUE(grown.Contains(secondRow));
+    EXPECT_TRUE(grown.Contains(Centre(app::SettingsPanel::SoundRow())));
+    EXPECT_FALSE(panel.Press(world, secondRow)) << "closed: the press is the game's";
+    EXPECT_TRUE(ran.empty());
+
+    ASSERT_TRUE(panel.Press(world, gear));
+    app::DisplayList list;
+    panel.Paint(world, list);
+    EXPECT_TRUE(Shows(list, "Export save"));
+    EXPECT_TRUE(Shows(list, "Import save"));
+    EXPECT_EQ(list.ops().size(), bareList.ops().size() + 4) << "a button and a label each";
+    EXPECT_TRUE(panel.Press(world, secondRow));
+    EXPECT_EQ(ran, std::vector<std::string>{"import"});
+    EXPECT_FALSE(panel.isOpen()) << "an entry closes the panel";
+
+    ASSERT_TRUE(panel.Press(world, gear));
+    EXPECT_TRUE(panel.Press(world, firstRow));
+    EXPECT_EQ(ran, (std::vector<std::string>{"import", "export"}));
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // plays it with the mouse and with a finger (Chromium's touch emulation).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium } from './page-site.mjs';
+import { serveSite, launchChromium, pagePoint, SETTINGS_GEAR, SETTINGS_ENTRY } from './page-site.mjs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 const screenshots = process.env.MINTPRESS_SCREENSHOTS || '';
@@ -43,13 +44,6 @@ async function openGame(context) {
     return s.game && s.game.scene === 1;
   }, null, { timeout: 15000 });
   return page;
-}
-
-// A point of the game's canvas in the page's CSS pixels.
-async function pagePoint(page, [across, down]) {
-  const { view } = await state(page);
-  const ratio = await page.evaluate(() => window.devicePixelRatio);
-  return [(view.x + across * view.width) / ratio, (view.y + down * view.height) / ratio];
 }
 
 // What the canvas shows: its size, the share of lit pixels inside the game's area, and
@@ -155,5 +149,41 @@ test('a finger accepts the consent form, drawn over the loading scene, and the g
     await page.waitForFunction(() => window.mintpress.playState().game.scene === 1, null, { timeout: 15000 });
   } finally {
     await context.close();
+  }
+});
+
+test('the drawn settings panel\'s save entries open the file picker and download the save, by finger and by mouse', async () => {
+  const fronts = [
+    ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+     (page, x, y) => page.touchscreen.tap(x, y)],
+    ['desktop', { viewport: { width: 1280, height: 800 } }, (page, x, y) => page.mouse.click(x, y)],
+  ];
+  for (const [name, options, tap] of fronts) {
+    const context = await browser.newContext({ ...options, acceptDownloads: true });
+    try {
+      const page = await openGame(context);
+      const gear = await pagePoint(page, SETTINGS_GEAR);
+      const [exportEntry, importEntry] = await Promise.all(SETTINGS_ENTRY.map((e) => pagePoint(page, e)));
+      // Closed, the entries' place is the game's: nothing opens.
+      let chooser = null;
+      page.on('filechooser', (c) => { chooser = c; });
+      await tap(page, ...importEntry);
+      await page.waitForTimeout(300);
+      assert.equal(chooser, null, `${name}: a press on the closed panel's entry opened the picker`);
+
+      await tap(page, ...gear);
+      await page.waitForTimeout(200);
+      if (screenshots) await page.screenshot({ path: path.join(screenshots, `settings-panel-${name}.png`) });
+      const [picked] = await Promise.all([page.waitForEvent('filechooser'), tap(page, ...importEntry)]);
+      assert.ok(picked, `${name}: no file picker`);
+      await picked.setFiles([]);
+
+      await tap(page, ...gear);
+      const [download] = await Promise.all([page.waitForEvent('download'), tap(page, ...exportEntry)]);
+      assert.ok(readFileSync(await download.path()).length > 0, `${name}: an empty save file`);
+      assert.equal(await page.evaluate(() => window.mintpress.state), 'playing');
+    } finally {
+      await context.close();
+    }
   }
 });

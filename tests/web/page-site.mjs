@@ -52,3 +52,21 @@ export function playFor(page, seconds) {
     for (let t = 0; t < s; t += 0.25) window.Module._mintpress_play_step(0.25);
   }, seconds);
 }
+
+// The game's settings panel, as parts of its canvas from the top left: the gear, and the
+// entries the page adds below the sound and vibration switches (0 export, 1 import).
+export const SETTINGS_GEAR = [90 / 1080, 90 / 1920];
+export const SETTINGS_ENTRY = [[290 / 1080, 465 / 1920], [290 / 1080, 575 / 1920]];
+
+// A point of the game's canvas in the page's CSS pixels.
+export async function pagePoint(page, [across, down]) {
+  const { view } = await page.evaluate(() => window.mintpress.playState());
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  return [(view.x + across * view.width) / ratio, (view.y + down * view.height) / ratio];
+}
+
+// Opens the drawn settings panel and presses one of its save entries with the mouse.
+export async function pressSettingsEntry(page, entry) {
+  await page.mouse.click(...(await pagePoint(page, SETTINGS_GEAR)));
+  await page.mouse.click(...(await pagePoint(page, SETTINGS_ENTRY[entry])));
+}

@@ -7,7 +7,7 @@ import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'nod
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { serveSite, chromiumPath, chromiumArgs, openPage, playFor, root, bin } from './page-site.mjs';
+import { serveSite, chromiumPath, chromiumArgs, openPage, playFor, root, bin, pressSettingsEntry } from './page-site.mjs';
 
 let served;
 let browser;
@@ -119,8 +119,8 @@ test('a desktop save loads in the page, and the page\'s export loads in the desk
   try {
     const page = await openPage(context, served.address);
     await playFor(page, 5);
-    // Through the settings' buttons: the file picker, then the download.
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#import-save')]);
+    // Through the entries of the game's settings panel: the file picker, then the download.
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), pressSettingsEntry(page, 1)]);
     await chooser.setFiles(path.join(desktop, 'Saves', 'desk.sav'));
     await page.waitForFunction(() => window.mintpress.lastImport !== undefined);
     assert.equal(await page.evaluate(() => window.mintpress.lastImport), 0);
@@ -128,7 +128,7 @@ test('a desktop save loads in the page, and the page\'s export loads in the desk
     // The game runs on the import and saves over it without undoing it.
     await playFor(page, 5);
     await page.evaluate(() => window.Module.idbPrefs.whenDurable());
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-save')]);
+    const [download] = await Promise.all([page.waitForEvent('download'), pressSettingsEntry(page, 0)]);
     const exported = readFileSync(await download.path());
     assert.ok(exported.length > 0, 'the page exported nothing');
 
@@ -144,6 +144,49 @@ test('a desktop save loads in the page, and the page\'s export loads in the desk
   } finally {
     await context.close();
   }
+});
+
+// The native game, headless, on a data folder: its JSON lines.
+function playDesktop(folder, script) {
+  const scriptFile = path.join(folder, 'script.txt');
+  writeFileSync(scriptFile, script);
+  const run = spawnSync(path.join(bin, 'mintpress'), ['run', '--headless', '--data-dir', folder, '--script', scriptFile],
+                        { cwd: root, encoding: 'utf8', maxBuffer: 1 << 28 });
+  assert.equal(run.status, 0, run.error || run.stderr);
+  return run.stdout.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+test('the page\'s progress, exported from its settings panel, plays on in the desktop game', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  let played;
+  let exported;
+  try {
+    const page = await openPage(context, served.address);
+    await playFor(page, 60);
+    for (const button of ['add_printer', 'add_printer', 'speed', 'income'])
+      assert.equal(await page.evaluate((name) => window.Module.ccall('mintpress_page_press', 'number', ['string'], [name]), button), 0, button);
+    await playFor(page, 70);
+    played = (await page.evaluate(() => window.mintpress.playState())).game;
+    const [download] = await Promise.all([page.waitForEvent('download'), pressSettingsEntry(page, 0)]);
+    exported = readFileSync(await download.path());
+  } finally {
+    await context.close();
+  }
+  assert.ok(played.printersCount >= 2 && played.money > 0, `the page played too little: ${JSON.stringify(played)}`);
+
+  const desktop = dataFolder();
+  writeFileSync(path.join(desktop, 'Saves', 'web.sav'), exported);
+  const imported = vaultkeep(desktop, 'import', 'web.sav');
+  assert.equal(imported.out, '0', imported.err);
+  const [first, later] = playDesktop(desktop, 'wait 2\nstate\nwait 30\nstate\nquit\n').filter((l) => l.type === 'state');
+  assert.equal(first.level.current, played.level.current, 'level');
+  assert.equal(first.printersCount, played.printersCount, 'printers');
+  const standing = (state) => state.printers.filter((p) => p.active).map((p) => [p.id, p.value, p.timer]);
+  assert.deepEqual(standing(first), standing(played));
+  for (const [name, button] of Object.entries(played.buttons))
+    assert.equal(first.buttons[name].price, button.price, `${name}'s price`);
+  assert.ok(first.money >= played.money, `the desktop starts at ${first.money}, the page had ${played.money}`);
+  assert.ok(later.money > first.money, 'the imported printers do not print on the desktop');
 });
 
 test('a damaged or missing save file gets the tool\'s result code in the page, and the store is kept', async () => {

@@ -44,8 +44,8 @@ SettingsPanel::Rect SettingsPanel::GearButton() {
     return {EDGE, Top() - GEAR_SIZE, GEAR_SIZE, GEAR_SIZE};
 }
 
-SettingsPanel::Rect SettingsPanel::Panel() {
-    const float height = 2 * ROW_HEIGHT + 40;
+SettingsPanel::Rect SettingsPanel::Panel(size_t entries) {
+    const float height = static_cast<float>(2 + entries) * ROW_HEIGHT + 40;
     return {EDGE, GearButton().y - 20 - height, PANEL_WIDTH, height};
 }
 
@@ -57,6 +57,11 @@ SettingsPanel::Rect SettingsPanel::SoundRow() {
 SettingsPanel::Rect SettingsPanel::VibrationRow() {
     const Rect s = SoundRow();
     return {s.x, s.y - ROW_HEIGHT, s.width, ROW_HEIGHT};
+}
+
+SettingsPanel::Rect SettingsPanel::EntryRow(size_t index) {
+    const Rect v = VibrationRow();
+    return {v.x, v.y - static_cast<float>(index + 1) * ROW_HEIGHT, v.width, ROW_HEIGHT};
 }
 
 std::optional<bool> SettingsPanel::StateOf(const Switch& s) {
@@ -94,7 +99,14 @@ bool SettingsPanel::Press(const engine::World& world, engine::Vector2 point) {
                 which->toggle();
             return true;
         }
-    if (!Panel().Contains(point))
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (EntryRow(i).Contains(point)) {
+            open = false;
+            if (entries[i].run)
+                entries[i].run();
+            return true;
+        }
+    if (!Panel(entries.size()).Contains(point))
         open = false;
     return true;
 }
@@ -109,9 +121,17 @@ void SettingsPanel::Paint(const engine::World& world, DisplayList& list) {
     PaintGear(list);
     if (!open)
         return;
-    list.AddRect(Panel(), PANEL, 24);
+    list.AddRect(Panel(entries.size()), PANEL, 24);
     PaintSwitch(list, SoundRow(), "Sound", sound);
     PaintSwitch(list, VibrationRow(), "Vibration", vibration);
+    for (size_t i = 0; i < entries.size(); ++i)
+        PaintEntry(list, EntryRow(i), entries[i].label);
+}
+
+void SettingsPanel::PaintEntry(DisplayList& list, Rect row, const std::string& label) {
+    const Rect button{row.x + 10, row.y + 12, row.width - 20, row.height - 24};
+    list.AddRect(button, BUTTON, 18);
+    list.AddText(button, label, 40, INK, true);
 }
 
 void SettingsPanel::PaintGear(DisplayList& list) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/present/DisplayList.h"
 #include "engine/UI.h"
@@ -11,7 +12,9 @@
 namespace app {
 
 // The screen's small settings panel: a gear button in the canvas's top-left corner opens
-// a panel with two switches, sound and vibration. What a switch shows and does comes from
+// a panel with two switches, sound and vibration, and below them the entries the front end
+// offers (the page's save export and import; the desktop window has none). An entry's press
+// closes the panel and runs it. What a switch shows and does comes from
 // its owner; a switch whose state is unknown (no game scene yet, no sound device) is
 // drawn dimmed, with its reason when it has one, and ignores presses. While the panel is open every
 // press belongs to it: one outside closes it. It belongs to the game's own screen: a layer drawn
@@ -29,6 +32,12 @@ class SettingsPanel {
     };
     Switch sound, vibration;
 
+    struct Entry {
+        std::string label;
+        std::function<void()> run;
+    };
+    std::vector<Entry> entries;
+
     // A UI tree of this sorting order or above covers the game.
     static constexpr int COVERING_LAYER = 1000;
 
@@ -38,9 +47,11 @@ class SettingsPanel {
     bool isOpen() const { return open; }
 
     static Rect GearButton();
-    static Rect Panel();
+    // The panel holding `entries` rows below the switches; it grows downwards.
+    static Rect Panel(size_t entries = 0);
     static Rect SoundRow();
     static Rect VibrationRow();
+    static Rect EntryRow(size_t index);
 
     // Whether a covering layer lies over the gear.
     static bool Covered(const engine::World& world);
@@ -49,6 +60,7 @@ class SettingsPanel {
     static std::optional<bool> StateOf(const Switch& s);
     static void PaintGear(DisplayList& list);
     static void PaintSwitch(DisplayList& list, Rect row, const char* label, const Switch& s);
+    static void PaintEntry(DisplayList& list, Rect row, const std::string& label);
 
     bool open = false;
 };
