@@ -3,16 +3,19 @@
 // The greedy runs are `mintpress sim` without a data folder: the saves stay in memory. The
 // fifty-printer run saves every payment of 50 printers at the 0.5 s floor, into SQLite or
 // into memory. The note journeys are the frame's own work without the game or the save
-// store: notes made from a template, flown along chained tweens and destroyed.
+// store: notes made from a template, flown along chained tweens and destroyed. The sweep
+// is `mintpress sim --sweep` with its report, run as its own process, at 1, 2 and 4 jobs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "app/desktop/DesktopPlatform.h"
 #include "app/sim/Simulator.h"
+#include "app/sim/SweepRunner.h"
 #include "engine/Prefab.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
@@ -166,6 +169,62 @@ BENCHMARK(BM_NoteJourneys)
     ->Arg(500)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Four tunings (the shipped one and three values of a field) times 8 seeds of 30 minutes,
+// `range(0)` runs at a time; `speedup` is the wall time of one job at a time over this one's
+// (when the one-job run came first).
+void BM_SweepJobs(benchmark::State& state) {
+    constexpr int RUNS = 32;
+    constexpr double MINUTES = 30;
+    const int jobs = static_cast<int>(state.range(0));
+    static double oneJobWall = 0;
+    const auto program = app::SelfExecutable().parent_path() / "mintpress";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("mintpress-bench-sweep-" + std::to_string(::getpid()));
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const app::Job sweep{
+            "sweep",
+            {"sim", "--minutes", std::to_string(MINUTES), "--sweep",
+             "upgrades.speed.finalStep=4000,5000,6000", "--seeds", "1..8", "--jobs",
+             std::to_string(jobs), "--report", (folder / "sweep.html").string()},
+            folder / "sweep.log"};
+        const double cpuBefore = ChildrenCpuSeconds();
+        const auto started = std::chrono::steady_clock::now();
+        const auto failures = app::RunJobs(program, {sweep}, 1, nullptr);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        cpu += ChildrenCpuSeconds() - cpuBefore;
+        if (!failures.empty()) {
+            state.SkipWithError(failures.front().c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (jobs == 1)
+        oneJobWall = wall;
+    const double simulated = RUNS * MINUTES * 60 * state.iterations();
+    state.counters["runs_per_wall_s"] = wall > 0 ? RUNS * state.iterations() / wall : 0;
+    state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+    state.counters["sim_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+    state.counters["speedup"] = oneJobWall > 0 && wall > 0 ? oneJobWall / wall : 0;
+}
+BENCHMARK(BM_SweepJobs)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

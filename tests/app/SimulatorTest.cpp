@@ -12,9 +12,15 @@
 #include <optional>
 
 #include "app/desktop/DesktopPlatform.h"
+#include "app/sim/SceneObjects.h"
 #include "app/sim/Simulator.h"
 #include "app/sim/SweepStats.h"
 #include "engine/DataFolderLock.h"
+#include "game/ad/DoubleIncomeButton.h"
+#include "game/bank/Bank.h"
+#include "game/buttons/UpgradeButton.h"
+#include "game/level/LevelManager.h"
+#include "game/printer/PrintersManager.h"
 
 namespace {
 
@@ -214,4 +220,45 @@ TEST(SimulatorTest, AFillRateBelowOneTakesAdsAway) {
     EXPECT_LT(starved.rewardedAds + starved.interstitialAds,
               filled.rewardedAds + filled.interstitialAds);
     EXPECT_EQ(starved.errorLines, 0);
+}
+
+// The bot and the milestone checks look at what a scene is built with, found once per
+// scene: kept across several looks, through level changes and restarts, the lists answer
+// what a walk over every live object answers.
+TEST(SimulatorTest, SceneObjectsAnswerWhatAWalkOverTheWorldAnswers) {
+    auto options = ShortRun(app::BotKind::Session, 12);
+    options.sessionMinutes = 4;
+    app::SceneObjects kept;
+    int looks = 0, looksAtPlay = 0, restarts = 0;
+    options.betweenSessions = [&] {
+        kept.Forget();
+        ++restarts;
+    };
+    options.onMinute = [&](app::GameApp& app, const app::TimelineRow&) {
+        engine::World& world = app.world();
+        EXPECT_EQ(kept.ActiveBank(app), world.FindFirstObjectByType<game::Bank>());
+        EXPECT_EQ(kept.ActiveRow(app), world.FindFirstObjectByType<game::PrintersManager>());
+        EXPECT_EQ(kept.ActiveLevels(app), world.FindFirstObjectByType<game::LevelManager>());
+        EXPECT_EQ(kept.ActiveBoost(app), world.FindFirstObjectByType<game::DoubleIncomeButton>());
+        std::vector<game::UpgradeButton*> upgrades;
+        for (auto* object : world.Objects())
+            if (auto* upgrade = object->GetComponent<game::UpgradeButton>())
+                upgrades.push_back(upgrade);
+        EXPECT_EQ(kept.Upgrades(app), upgrades);
+        looksAtPlay += !upgrades.empty();
+        for (const char* name : {"consent_accept", "reward_claim", "double_income"}) {
+            std::vector<engine::GameObject*> named;
+            for (auto* object : world.Objects())
+                if (object->name() == name)
+                    named.push_back(object);
+            EXPECT_EQ(kept.Named(app, name), named) << name;
+        }
+        ++looks;
+    };
+    app::Simulator sim(options);
+    const auto s = sim.Run(nullptr);
+    EXPECT_EQ(looks, 12);
+    EXPECT_GE(looksAtPlay, 8) << "the others fall on a loading scene";
+    EXPECT_GE(restarts, 2);
+    EXPECT_GE(s.level, 5) << "looks span several scenes";
 }

@@ -173,9 +173,9 @@ void MilestoneTracker::Reach(size_t index, double when) {
         reached[index] = when;
 }
 
-void MilestoneTracker::AfterMerge(GameApp& app, double when) {
+void MilestoneTracker::AfterMerge(GameApp& app, SceneObjects& scene, double when) {
     int top = 0;
-    if (auto* row = app.world().FindFirstObjectByType<game::PrintersManager>())
+    if (auto* row = scene.ActiveRow(app))
         for (int i = 0; i < static_cast<int>(row->printers.size()); ++i)
             if (row->IsActive(i))
                 top = std::max(top, row->GetVal(i));
@@ -185,10 +185,11 @@ void MilestoneTracker::AfterMerge(GameApp& app, double when) {
             Reach(i, when);
 }
 
-void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purchase>& purchases) {
+void MilestoneTracker::Observe(GameApp& app, SceneObjects& scene, double now,
+                               const std::vector<Purchase>& purchases) {
     for (; purchasesSeen < purchases.size(); ++purchasesSeen)
         if (purchases[purchasesSeen].upgrade == "merge")
-            AfterMerge(app, purchases[purchasesSeen].time);
+            AfterMerge(app, scene, purchases[purchasesSeen].time);
     if (now < nextLook)
         return;
     nextLook = now + LOOK_INTERVAL;
@@ -196,34 +197,13 @@ void MilestoneTracker::Observe(GameApp& app, double now, const std::vector<Purch
     for (size_t i = 0; i < list.size(); ++i)
         if (!reached[i])
             wants[static_cast<int>(list[i].kind)] = true;
-    // One walk over the objects finds what the open milestones look at: the first active
-    // row, levels and boost button, and whether any upgrade is at its maximum.
-    game::PrintersManager* row = nullptr;
-    game::LevelManager* levels = nullptr;
-    game::DoubleIncomeButton* boost = nullptr;
+    auto* row = wants[static_cast<int>(Kind::Printers)] ? scene.ActiveRow(app) : nullptr;
+    auto* levels = wants[static_cast<int>(Kind::Level)] ? scene.ActiveLevels(app) : nullptr;
+    auto* boost = wants[static_cast<int>(Kind::FirstBoost)] ? scene.ActiveBoost(app) : nullptr;
     bool anyMax = false;
-    bool needRow = wants[static_cast<int>(Kind::Printers)];
-    bool needLevels = wants[static_cast<int>(Kind::Level)];
-    bool needBoost = wants[static_cast<int>(Kind::FirstBoost)];
-    bool needMax = wants[static_cast<int>(Kind::FirstMax)];
-    for (auto* object : app.world().Objects()) {
-        if (!(needRow || needLevels || needBoost || needMax))
-            break;
-        if ((needRow || needLevels || needBoost) && object->activeInHierarchy()) {
-            if (needRow && (row = object->GetComponent<game::PrintersManager>()))
-                needRow = false;
-            if (needLevels && (levels = object->GetComponent<game::LevelManager>()))
-                needLevels = false;
-            if (needBoost && (boost = object->GetComponent<game::DoubleIncomeButton>()))
-                needBoost = false;
-        }
-        if (needMax)
-            if (auto* upgrade = object->GetComponent<game::UpgradeButton>();
-                upgrade && upgrade->isMax) {
-                anyMax = true;
-                needMax = false;
-            }
-    }
+    if (wants[static_cast<int>(Kind::FirstMax)])
+        for (auto* upgrade : scene.Upgrades(app))
+            anyMax = anyMax || upgrade->isMax;
     for (size_t i = 0; i < list.size(); ++i) {
         if (reached[i])
             continue;

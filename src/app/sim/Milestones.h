@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/sim/SceneObjects.h"
 #include "app/sim/SimBot.h"
 
 namespace app {
@@ -45,12 +46,14 @@ class MilestoneTracker {
   public:
     explicit MilestoneTracker(std::vector<MilestoneInfo> list = MilestoneList());
 
-    void Observe(GameApp& app, double now, const std::vector<Purchase>& purchases);
+    // `scene` holds what the checks look at in `app`.
+    void Observe(GameApp& app, SceneObjects& scene, double now,
+                 const std::vector<Purchase>& purchases);
     const MilestoneTimes& times() const { return reached; }
 
   private:
     void Reach(size_t index, double when);
-    void AfterMerge(GameApp& app, double when);
+    void AfterMerge(GameApp& app, SceneObjects& scene, double when);
 
     std::vector<MilestoneInfo> list;
     MilestoneTimes reached;

@@ -24,9 +24,9 @@ constexpr double SESSION_SPREAD = 0.25;
 constexpr double BOOST_RETHINK = 60;
 constexpr double LEAST_REACTION = 0.05;
 
-bool Shown(engine::World& world, std::string_view name, bool mustBeInteractable) {
-    for (auto* object : world.Objects()) {
-        if (std::string_view(object->name()) != name || !object->activeInHierarchy())
+bool Shown(GameApp& app, SceneObjects& scene, std::string_view name, bool mustBeInteractable) {
+    for (auto* object : scene.Named(app, name)) {
+        if (!object->activeInHierarchy())
             continue;
         if (object->transform()->lossyScale().x <= 0.01f)
             continue;  // a panel scaled away
@@ -98,9 +98,9 @@ double SimBot::DrawSessionLength(double meanSeconds) {
     return meanSeconds * spread(random);
 }
 
-void SimBot::Act(GameApp& app, double playedBefore) {
+void SimBot::Act(GameApp& app, SceneObjects& scene, double playedBefore) {
     if (segment) {
-        ActAsPlayer(app, playedBefore);
+        ActAsPlayer(app, scene, playedBefore);
         return;
     }
     if (botKind == BotKind::Idle)
@@ -108,34 +108,34 @@ void SimBot::Act(GameApp& app, double playedBefore) {
     engine::World& world = app.world();
     const double now = world.time().realtimeSinceStartup;
     if (botKind == BotKind::Tapper)
-        Tap(app);
+        Tap(app, scene);
     if (now < nextDecision)
         return;
     // A little jitter keeps the bot from acting in lockstep with the game's own timers.
     std::uniform_real_distribution<double> jitter(0.0, 0.1);
     nextDecision = now + DECISION_INTERVAL + jitter(random);
-    if (Shown(world, "consent_accept", true)) {
+    if (Shown(app, scene, "consent_accept", true)) {
         PressButton("consent_accept", app);
         return;
     }
-    TakeRewards(app);
-    Buy(app, playedBefore);
+    TakeRewards(app, scene);
+    Buy(app, scene, playedBefore);
 }
 
-void SimBot::ActAsPlayer(GameApp& app, double playedBefore) {
+void SimBot::ActAsPlayer(GameApp& app, SceneObjects& scene, double playedBefore) {
     engine::World& world = app.world();
     const double now = world.time().realtimeSinceStartup;
     if (tapInterval > 0)
-        Tap(app);
+        Tap(app, scene);
     if (now < nextDecision)
         return;
     nextDecision = now + std::max(LEAST_REACTION, segment->reactionSeconds.Draw(random));
     CountAds(app, now);
-    if (Shown(world, "consent_accept", true)) {
+    if (Shown(app, scene, "consent_accept", true)) {
         PressButton("consent_accept", app);
         return;
     }
-    if (Shown(world, "reward_claim", true)) {
+    if (Shown(app, scene, "reward_claim", true)) {
         if (!takesOffer)
             takesOffer = std::bernoulli_distribution(segment->lumpSumChance)(random);
         if (*takesOffer)
@@ -144,7 +144,7 @@ void SimBot::ActAsPlayer(GameApp& app, double playedBefore) {
         return;
     }
     takesOffer.reset();
-    if (now >= boostDeclinedUntil && Shown(world, "double_income", true)) {
+    if (now >= boostDeclinedUntil && Shown(app, scene, "double_income", true)) {
         if (std::bernoulli_distribution(segment->boostChance)(random)) {
             pending = Placement::Boost;
             PressButton("double_income", app);
@@ -153,7 +153,7 @@ void SimBot::ActAsPlayer(GameApp& app, double playedBefore) {
         }
     }
     if (segment->buys)
-        Buy(app, playedBefore);
+        Buy(app, scene, playedBefore);
 }
 
 // The game counts rewarded ads without saying where they were shown; the player knows
@@ -183,9 +183,8 @@ void SimBot::CountAds(GameApp& app, double now) {
         bannerSince = now;
 }
 
-void SimBot::TakeRewards(GameApp& app) {
-    engine::World& world = app.world();
-    if (Shown(world, "reward_claim", true)) {
+void SimBot::TakeRewards(GameApp& app, SceneObjects& scene) {
+    if (Shown(app, scene, "reward_claim", true)) {
         if (botKind == BotKind::Session) {
             if (!takesOffer) {
                 std::bernoulli_distribution take(OFFER_TAKE_CHANCE);
@@ -198,20 +197,19 @@ void SimBot::TakeRewards(GameApp& app) {
         return;
     }
     takesOffer.reset();
-    if (Shown(world, "double_income", true))
+    if (Shown(app, scene, "double_income", true))
         PressButton("double_income", app);
 }
 
-void SimBot::Buy(GameApp& app, double playedBefore) {
+void SimBot::Buy(GameApp& app, SceneObjects& scene, double playedBefore) {
     engine::World& world = app.world();
-    auto* bank = world.FindFirstObjectByType<game::Bank>();
+    auto* bank = scene.ActiveBank(app);
     if (!bank)
         return;
     game::UpgradeButton* cheapest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (auto* object : world.Objects()) {
-        auto* upgrade = object->GetComponent<game::UpgradeButton>();
-        if (!upgrade || !upgrade->button || !upgrade->isActiveAndEnabled())
+    for (auto* upgrade : scene.Upgrades(app)) {
+        if (!upgrade->button || !upgrade->isActiveAndEnabled())
             continue;
         if (!upgrade->button->interactable || upgrade->isMax)
             continue;
@@ -234,9 +232,9 @@ void SimBot::Buy(GameApp& app, double playedBefore) {
     }
 }
 
-void SimBot::Tap(GameApp& app) {
+void SimBot::Tap(GameApp& app, SceneObjects& scene) {
     engine::World& world = app.world();
-    if (!world.FindFirstObjectByType<game::Bank>())
+    if (!scene.ActiveBank(app))
         return;
     const engine::Vector2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
     if (tapHeld) {

@@ -7,6 +7,7 @@
 
 #include "app/GameApp.h"
 #include "app/sim/PlayerModel.h"
+#include "app/sim/SceneObjects.h"
 
 namespace app {
 
@@ -39,8 +40,9 @@ class SimBot {
     SimBot(const Segment& segment, unsigned seed);
 
     // Called once a frame; acts at most once per decision interval. `playedBefore` is the
-    // play time of earlier sessions, so purchase times run on across restarts.
-    void Act(GameApp& app, double playedBefore = 0);
+    // play time of earlier sessions, so purchase times run on across restarts. `scene` holds
+    // what the bot looks at in `app`.
+    void Act(GameApp& app, SceneObjects& scene, double playedBefore = 0);
     // A restarted game: its clock starts at zero again.
     void NewSession();
     // Seconds the next session lasts, drawn around `meanSeconds`.
@@ -64,11 +66,11 @@ class SimBot {
   private:
     enum class Placement { None, Boost, LumpSum };
 
-    void ActAsPlayer(GameApp& app, double playedBefore);
+    void ActAsPlayer(GameApp& app, SceneObjects& scene, double playedBefore);
     void CountAds(GameApp& app, double now);
-    void Buy(GameApp& app, double playedBefore);
-    void TakeRewards(GameApp& app);
-    void Tap(GameApp& app);
+    void Buy(GameApp& app, SceneObjects& scene, double playedBefore);
+    void TakeRewards(GameApp& app, SceneObjects& scene);
+    void Tap(GameApp& app, SceneObjects& scene);
 
     BotKind botKind;
     std::mt19937 random;

@@ -158,6 +158,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
     SimBot bot =
         options.player ? SimBot(*options.player, options.seed) : SimBot(options.bot, options.seed);
     MilestoneTracker milestones(options.milestones);
+    SceneObjects scene;
     FillWeather fill(options.fillRate, options.seed);
     const double dt = 1.0 / options.fps;
     const double total = options.minutes * 60.0;
@@ -219,9 +220,9 @@ SimSummary Simulator::Run(std::ostream* progress) {
             break;
         fill.Apply(*app, playedBefore + app->world().time().realtimeSinceStartup);
         app->Step(dt);
-        bot.Act(*app, playedBefore);
+        bot.Act(*app, scene, playedBefore);
         const double now = playedBefore + app->world().time().realtimeSinceStartup;
-        milestones.Observe(*app, now, bot.purchaseLog());
+        milestones.Observe(*app, scene, now, bot.purchaseLog());
         if (now + 1e-9 >= nextSample) {
             auto row = Sample(*app, 0);
             row.minute = nextSample / 60;
@@ -256,6 +257,7 @@ SimSummary Simulator::Run(std::ostream* progress) {
             lastSession = Summarise(*app);
             app->Shutdown();
             app.reset();
+            scene.Forget();
             if (options.betweenSessions)
                 options.betweenSessions();
             try {
