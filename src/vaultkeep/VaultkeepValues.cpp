@@ -188,7 +188,7 @@ ValueOf<K> GetTypeX(std::string_view keyname, const ValueOf<K>& defaultValue) {
         return ParseStored<K>(defaultText).value_or(Kind<K>::Empty());
 
     const std::string corrupted = key + " entry is corrupted";
-    if (GetMd5Hash(value) != (check ? *check : defaultText)) {
+    if (View(Md5Hex(value)) != (check ? *check : defaultText)) {
         ThrowCorruptFileWarning(corrupted, 0);
         return Kind<K>::Empty();
     }
