@@ -17,30 +17,34 @@ constexpr std::u16string_view CLOSE_UNITS = u"]}";
 // less than moving the text behind each of them.
 constexpr size_t REWRITES_BEFORE_REBUILD = 8;
 
-// The code units of UTF-8 text, as engine::FromUtf8 gives them.
+// The code units of UTF-8 text, as engine::FromUtf8 gives them: never more units than bytes.
 void AppendUnits(std::u16string& out, std::string_view text) {
+    const size_t from = out.size();
+    out.resize(from + text.size());
+    char16_t* o = out.data() + from;
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out += static_cast<char16_t>(byte);
+            *o++ = static_cast<char16_t>(byte);
             ++i;
             continue;
         }
         char32_t cp;
         const size_t length = engine::DecodeUtf8(text, i, cp);
         if (length == 0) {
-            out += u'\uFFFD';
+            *o++ = u'\uFFFD';
             ++i;
         } else if (cp < 0x10000) {
-            out += static_cast<char16_t>(cp);
+            *o++ = static_cast<char16_t>(cp);
             i += length;
         } else {
             cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
             i += length;
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 }  // namespace

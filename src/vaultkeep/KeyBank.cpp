@@ -18,9 +18,9 @@ const std::string* KeyBank::Text(std::string_view name) const {
     return row < 0 ? nullptr : &table[row].text;
 }
 
-void KeyBank::Set(std::string_view name, std::string text) {
+void KeyBank::Set(std::string_view name, std::string_view text) {
     if (const int32_t row = Find(name); row >= 0) {
-        table[row].text = std::move(text);
+        table[row].text.assign(text);
         image.RowChanged(row);
         return;
     }
@@ -28,7 +28,7 @@ void KeyBank::Set(std::string_view name, std::string text) {
         table.resize(table.size() + GROWTH);
     Row& row = table[used];
     row.name = name;
-    row.text = std::move(text);
+    row.text.assign(text);
     image.RowChanged(static_cast<int32_t>(used));
     IndexAdd(row.name, static_cast<int32_t>(used));
     ++used;

@@ -28,8 +28,9 @@ class KeyBank {
     // Row index, or -1.
     int32_t Find(std::string_view name) const;
     const std::string* Text(std::string_view name) const;
-    // Replaces the text in place when the name is in use, else appends a row.
-    void Set(std::string_view name, std::string text);
+    // Replaces the text in place when the name is in use, else appends a row. The row's
+    // strings keep their storage: a value rewritten on every payment allocates nothing.
+    void Set(std::string_view name, std::string_view text);
     // Moves the last row into the gap.
     void Delete(std::string_view name);
     // An empty table of 100 rows.

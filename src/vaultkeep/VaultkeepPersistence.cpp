@@ -33,7 +33,7 @@ void FillBank(std::vector<std::string>&& strings) {
         state.keyBank.Replace(std::move(rows), capacity);
     } else {
         for (size_t k = 0; k < pairs; ++k)
-            state.keyBank.Set(strings[2 * k], std::move(strings[2 * k + 1]));
+            state.keyBank.Set(strings[2 * k], strings[2 * k + 1]);
     }
     state.firstRegLoad = true;
 }
