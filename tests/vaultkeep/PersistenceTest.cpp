@@ -94,7 +94,7 @@ TEST_F(PersistenceTest, ScrambleOfATextMasksItsCodeUnits) {
         while (run.size() < length)
             run += ascii[run.size() % ascii.size()];
         texts.push_back(run);
-        for (const char* wide : {"¦", "€", "😀", "\xff", "\xED\xB0\x80"}) {
+        for (const char* wide : {"¦", "<¦§¦>", "€", "😀", "\xff", "\xED\xB0\x80", "\xC2"}) {
             texts.push_back(run + wide + run);
             texts.push_back(wide + run + wide + run.substr(0, length / 2) + wide);
         }
