@@ -64,6 +64,14 @@ void BM_SetFloatSave_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFloatSave_Memory);
 
+// The same on the bank of a game with all fifty printers, against BM_DigestScrambleFloor/208.
+void BM_SetFloatSave_MemoryFullGame(benchmark::State& state) {
+    FreshStore(MemoryStore());
+    FillBank(FULL_GAME_ROWS);
+    SetFloatAndSave(state);
+}
+BENCHMARK(BM_SetFloatSave_MemoryFullGame);
+
 std::filesystem::path ScratchFolder() {
     auto folder = std::filesystem::temp_directory_path() /
                   std::string("mintpress-bench-").append(std::to_string(getpid()));

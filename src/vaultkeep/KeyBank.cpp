@@ -18,27 +18,20 @@ const std::string* KeyBank::Text(std::string_view name) const {
     return row < 0 ? nullptr : &table[row].text;
 }
 
-void KeyBank::Set(std::string_view name, std::string text) {
+void KeyBank::Set(std::string_view name, std::string_view text) {
     if (const int32_t row = Find(name); row >= 0) {
-        table[row].text = std::move(text);
-        table[row].pairJson.clear();
+        table[row].text.assign(text);
+        image.RowChanged(row);
         return;
     }
     if (used >= table.size())
         table.resize(table.size() + GROWTH);
     Row& row = table[used];
     row.name = name;
-    row.text = std::move(text);
-    row.pairJson.clear();
+    row.text.assign(text);
+    image.RowChanged(static_cast<int32_t>(used));
     IndexAdd(row.name, static_cast<int32_t>(used));
     ++used;
-}
-
-std::string_view KeyBank::PairJson(int32_t index) const {
-    const Row& row = table[index];
-    if (row.pairJson.empty())
-        AppendPairJson(row.pairJson, row.name, row.text);
-    return row.pairJson;
 }
 
 void KeyBank::AppendPairJson(std::string& out, std::string_view name, std::string_view text) {
@@ -56,6 +49,7 @@ void KeyBank::Delete(std::string_view name) {
     if (row != last) {
         IndexMove(table[last].name, last, row);
         table[row] = std::move(table[last]);
+        image.RowChanged(row);
     }
     table[last] = Row{};
     --used;
@@ -65,6 +59,7 @@ void KeyBank::Clear() {
     table.assign(GROWTH, Row{});
     used = 0;
     index.clear();
+    image.AllChanged();
 }
 
 void KeyBank::Replace(std::vector<Row> rows, int32_t capacity) {
@@ -72,6 +67,7 @@ void KeyBank::Replace(std::vector<Row> rows, int32_t capacity) {
     table = std::move(rows);
     table.resize(std::max<size_t>(static_cast<size_t>(capacity), used));
     Reindex();
+    image.AllChanged();
 }
 
 void KeyBank::IndexAdd(const std::string& name, int32_t row) {

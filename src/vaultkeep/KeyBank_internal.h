@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "vaultkeep/BankImage_internal.h"
 
 namespace vaultkeep::detail {
 
@@ -18,20 +21,16 @@ class KeyBank {
   public:
     static constexpr int32_t GROWTH = 100;
 
-    struct Row {
-        std::string name;
-        std::string text;
-        // The row's two strings as written into the bank text; empty until first asked.
-        mutable std::string pairJson{};
-    };
+    using Row = BankRow;
 
     KeyBank() { Clear(); }
 
     // Row index, or -1.
     int32_t Find(std::string_view name) const;
     const std::string* Text(std::string_view name) const;
-    // Replaces the text in place when the name is in use, else appends a row.
-    void Set(std::string_view name, std::string text);
+    // Replaces the text in place when the name is in use, else appends a row. The row's
+    // strings keep their storage: a value rewritten on every payment allocates nothing.
+    void Set(std::string_view name, std::string_view text);
     // Moves the last row into the gap.
     void Delete(std::string_view name);
     // An empty table of 100 rows.
@@ -45,9 +44,13 @@ class KeyBank {
     int32_t RowCount() const { return static_cast<int32_t>(table.size()); }
     // Any row below RowCount(); rows above LastIndex() are empty.
     const Row& At(int32_t index) const { return table[index]; }
-    // Row `index` as the bank text writes it, kept until the row changes: a save writes
-    // every row, while between two saves usually one has changed.
-    std::string_view PairJson(int32_t index) const;
+    // Row `index` as the bank text writes it.
+    std::string_view PairJson(int32_t index) const { return Image().Pair(index); }
+    // Rows 0..LastIndex() as a full save writes them, brought up to date.
+    const BankImage& Image() const {
+        image.Update(std::span<const Row>(table.data(), used));
+        return image;
+    }
     // Appends "name","text" as JSON strings.
     static void AppendPairJson(std::string& out, std::string_view name, std::string_view text);
 
@@ -67,6 +70,7 @@ class KeyBank {
     std::vector<Row> table;
     size_t used = 0;
     std::unordered_map<std::string, RowList, Hash, std::equal_to<>> index;
+    mutable BankImage image;
 };
 
 }  // namespace vaultkeep::detail

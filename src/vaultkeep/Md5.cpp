@@ -1,60 +1,115 @@
 #include "vaultkeep/Md5_internal.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vaultkeep::detail {
 
 namespace {
 
-constexpr uint32_t SINES[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr int SHIFTS[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 uint32_t RotateLeft(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
+uint32_t LoadLittle(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        v = (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
+    return v;
+}
+
+// One step of each round: the round's function of b, c, d, the message word, the sine
+// constant and the shift.
+inline void StepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s) {
+    a = b + RotateLeft(a + (d ^ (b & (c ^ d))) + x + t, s);
+}
+inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s) {
+    a = b + RotateLeft(a + ((b & d) | (c & ~d)) + x + t, s);
+}
+inline void StepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s) {
+    a = b + RotateLeft(a + (b ^ c ^ d) + x + t, s);
+}
+inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, int s) {
+    a = b + RotateLeft(a + (c ^ (b | ~d)) + x + t, s);
+}
+
+// The 64 steps written out, so that each step's constants are immediates: the check rows
+// of short values are digested on every set and get.
 void Block(uint32_t state[4], const uint8_t* block) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
-               uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
+        x[i] = LoadLittle(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        uint32_t f;
-        int k;
-        switch (round) {
-            case 0:
-                f = (b & c) | (~b & d);
-                k = i;
-                break;
-            case 1:
-                f = (d & b) | (~d & c);
-                k = (5 * i + 1) % 16;
-                break;
-            case 2:
-                f = b ^ c ^ d;
-                k = (3 * i + 5) % 16;
-                break;
-            default:
-                f = c ^ (b | ~d);
-                k = (7 * i) % 16;
-                break;
-        }
-        const uint32_t next = b + RotateLeft(a + f + SINES[i] + x[k], SHIFTS[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+
+    StepF(a, b, c, d, x[0], 0xd76aa478, 7);
+    StepF(d, a, b, c, x[1], 0xe8c7b756, 12);
+    StepF(c, d, a, b, x[2], 0x242070db, 17);
+    StepF(b, c, d, a, x[3], 0xc1bdceee, 22);
+    StepF(a, b, c, d, x[4], 0xf57c0faf, 7);
+    StepF(d, a, b, c, x[5], 0x4787c62a, 12);
+    StepF(c, d, a, b, x[6], 0xa8304613, 17);
+    StepF(b, c, d, a, x[7], 0xfd469501, 22);
+    StepF(a, b, c, d, x[8], 0x698098d8, 7);
+    StepF(d, a, b, c, x[9], 0x8b44f7af, 12);
+    StepF(c, d, a, b, x[10], 0xffff5bb1, 17);
+    StepF(b, c, d, a, x[11], 0x895cd7be, 22);
+    StepF(a, b, c, d, x[12], 0x6b901122, 7);
+    StepF(d, a, b, c, x[13], 0xfd987193, 12);
+    StepF(c, d, a, b, x[14], 0xa679438e, 17);
+    StepF(b, c, d, a, x[15], 0x49b40821, 22);
+
+    StepG(a, b, c, d, x[1], 0xf61e2562, 5);
+    StepG(d, a, b, c, x[6], 0xc040b340, 9);
+    StepG(c, d, a, b, x[11], 0x265e5a51, 14);
+    StepG(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+    StepG(a, b, c, d, x[5], 0xd62f105d, 5);
+    StepG(d, a, b, c, x[10], 0x02441453, 9);
+    StepG(c, d, a, b, x[15], 0xd8a1e681, 14);
+    StepG(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+    StepG(a, b, c, d, x[9], 0x21e1cde6, 5);
+    StepG(d, a, b, c, x[14], 0xc33707d6, 9);
+    StepG(c, d, a, b, x[3], 0xf4d50d87, 14);
+    StepG(b, c, d, a, x[8], 0x455a14ed, 20);
+    StepG(a, b, c, d, x[13], 0xa9e3e905, 5);
+    StepG(d, a, b, c, x[2], 0xfcefa3f8, 9);
+    StepG(c, d, a, b, x[7], 0x676f02d9, 14);
+    StepG(b, c, d, a, x[12], 0x8d2a4c8a, 20);
+
+    StepH(a, b, c, d, x[5], 0xfffa3942, 4);
+    StepH(d, a, b, c, x[8], 0x8771f681, 11);
+    StepH(c, d, a, b, x[11], 0x6d9d6122, 16);
+    StepH(b, c, d, a, x[14], 0xfde5380c, 23);
+    StepH(a, b, c, d, x[1], 0xa4beea44, 4);
+    StepH(d, a, b, c, x[4], 0x4bdecfa9, 11);
+    StepH(c, d, a, b, x[7], 0xf6bb4b60, 16);
+    StepH(b, c, d, a, x[10], 0xbebfbc70, 23);
+    StepH(a, b, c, d, x[13], 0x289b7ec6, 4);
+    StepH(d, a, b, c, x[0], 0xeaa127fa, 11);
+    StepH(c, d, a, b, x[3], 0xd4ef3085, 16);
+    StepH(b, c, d, a, x[6], 0x04881d05, 23);
+    StepH(a, b, c, d, x[9], 0xd9d4d039, 4);
+    StepH(d, a, b, c, x[12], 0xe6db99e5, 11);
+    StepH(c, d, a, b, x[15], 0x1fa27cf8, 16);
+    StepH(b, c, d, a, x[2], 0xc4ac5665, 23);
+
+    StepI(a, b, c, d, x[0], 0xf4292244, 6);
+    StepI(d, a, b, c, x[7], 0x432aff97, 10);
+    StepI(c, d, a, b, x[14], 0xab9423a7, 15);
+    StepI(b, c, d, a, x[5], 0xfc93a039, 21);
+    StepI(a, b, c, d, x[12], 0x655b59c3, 6);
+    StepI(d, a, b, c, x[3], 0x8f0ccc92, 10);
+    StepI(c, d, a, b, x[10], 0xffeff47d, 15);
+    StepI(b, c, d, a, x[1], 0x85845dd1, 21);
+    StepI(a, b, c, d, x[8], 0x6fa87e4f, 6);
+    StepI(d, a, b, c, x[15], 0xfe2ce6e0, 10);
+    StepI(c, d, a, b, x[6], 0xa3014314, 15);
+    StepI(b, c, d, a, x[13], 0x4e0811a1, 21);
+    StepI(a, b, c, d, x[4], 0xf7537e82, 6);
+    StepI(d, a, b, c, x[11], 0xbd3af235, 10);
+    StepI(c, d, a, b, x[2], 0x2ad7d2bb, 15);
+    StepI(b, c, d, a, x[9], 0xeb86d391, 21);
+
     state[0] += a;
     state[1] += b;
     state[2] += c;

@@ -1,6 +1,7 @@
 #include "vaultkeep/StoredImage_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #ifdef __SSE2__
@@ -50,6 +51,25 @@ void EnDecrypt(char16_t* units, size_t count, int32_t key) {
     }
 }
 
+namespace {
+
+// out[i] = in[i] masked as unit (phase + i) of a text.
+void MaskUnits(const char16_t* in, size_t count, char16_t* out, int32_t key, size_t phase) {
+    // Two periods of masks, so that a whole period can start at any phase.
+    char16_t masks[2 * MASK_PERIOD];
+    for (size_t a = 0; a < MASK_PERIOD; ++a)
+        masks[a] = masks[a + MASK_PERIOD] =
+            static_cast<char16_t>(static_cast<uint32_t>(key) + a + 1);
+    const char16_t* m = masks + phase;
+    for (size_t start = 0; start < count; start += MASK_PERIOD) {
+        const size_t n = std::min(MASK_PERIOD, count - start);
+        for (size_t i = 0; i < n; ++i)
+            out[start + i] = in[start + i] ^ m[i];
+    }
+}
+
+}  // namespace
+
 std::u16string EnDecrypt(std::u16string_view content, int32_t key) {
     std::u16string out(content);
     EnDecrypt(out.data(), out.size(), key);
@@ -80,22 +100,42 @@ std::u16string Scramble(std::string_view text, int32_t key, size_t spareUnits) {
     const auto* end = p + text.size();
     while (p < end) {
 #ifdef __SSE2__
-        // ASCII sixteen bytes at a time: widen each byte to a unit and mask it.
+        // Sixteen bytes at a time: each widened to a unit and masked. A block that holds a
+        // wider character keeps the units of the ASCII bytes before it; the rest of its
+        // stores are overwritten by what follows (units never outrun bytes, so the stores
+        // stay inside the text's size).
         while (end - p >= static_cast<ptrdiff_t>(BLOCK)) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(v))
-                break;
             const __m128i zero = _mm_setzero_si128();
             const auto* m = reinterpret_cast<const __m128i*>(masks + phase);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                              _mm_xor_si128(_mm_unpacklo_epi8(v, zero), _mm_loadu_si128(m)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8),
                              _mm_xor_si128(_mm_unpackhi_epi8(v, zero), _mm_loadu_si128(m + 1)));
-            p += BLOCK;
-            o += BLOCK;
-            phase += BLOCK;
+            const unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(v));
+            // The all-ASCII step is a constant, so the next load need not wait for this one.
+            const size_t ascii = wide ? static_cast<size_t>(std::countr_zero(wide)) : BLOCK;
+            if (!wide) {
+                p += BLOCK;
+                o += BLOCK;
+                phase += BLOCK;
+                if (phase >= MASK_PERIOD)
+                    phase -= MASK_PERIOD;
+                continue;
+            }
+            p += ascii;
+            o += ascii;
+            phase += ascii;
             if (phase >= MASK_PERIOD)
                 phase -= MASK_PERIOD;
+            // Two-byte characters (the separators' marks among them) without the general
+            // decoder.
+            while (end - p >= 2 && p[0] >= 0xC2 && p[0] < 0xE0 && (p[1] & 0xC0) == 0x80) {
+                put(static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F)));
+                p += 2;
+            }
+            if (p < end && *p >= 0x80)
+                break;
         }
 #endif
         while (p < end && *p < 0x80)
@@ -206,9 +246,9 @@ std::string BankText(const std::vector<std::string_view>& pairJsons) {
         out += pair;
     }
     out += "]}";
-    const std::string digest = GetMd5Hash(out);
+    const Md5Text digest = Md5Hex(out);
     out += DIGEST_SEPARATOR;
-    out += digest;
+    out += View(digest);
     return out;
 }
 
@@ -218,7 +258,7 @@ const char* DecodeBankText(std::string_view text, std::vector<std::string>& stri
         text.find(DIGEST_SEPARATOR, split + DIGEST_SEPARATOR.size()) != std::string_view::npos)
         return "the bank text does not split into list and digest";
     const std::string_view list = text.substr(0, split);
-    if (GetMd5Hash(list) != text.substr(split + DIGEST_SEPARATOR.size()))
+    if (View(Md5Hex(list)) != text.substr(split + DIGEST_SEPARATOR.size()))
         return "the digest of the bank text does not match";
     if (!DeserializeWJson(list, strings))
         return "the bank text is not a list of strings";
@@ -282,6 +322,32 @@ void WritePrefsImage(engine::PrefsStore& prefs, std::u16string scrambled,
     WriteCountRecord(prefs, chunk + 1, keys);
 }
 
+void WritePrefsImage(engine::PrefsStore& prefs, const BankImage& image, const ScrambleKeys& keys) {
+    const Md5Text digest = Md5Hex(image.Json());
+    char16_t tail[DIGEST_SEPARATOR_UNITS.size() + std::tuple_size_v<Md5Text>];
+    std::copy(DIGEST_SEPARATOR_UNITS.begin(), DIGEST_SEPARATOR_UNITS.end(), tail);
+    std::copy(digest.begin(), digest.end(), tail + DIGEST_SEPARATOR_UNITS.size());
+
+    const std::u16string_view units = image.Units();
+    const size_t size = units.size() + std::size(tail);
+    thread_local std::u16string scrambled;
+    scrambled.resize(size + END_MARKER.size());
+    const int32_t key = keys.ContentKey();
+    MaskUnits(units.data(), units.size(), scrambled.data(), key, 0);
+    MaskUnits(tail, std::size(tail), scrambled.data() + units.size(), key,
+              units.size() % MASK_PERIOD);
+    std::copy(END_MARKER.begin(), END_MARKER.end(), scrambled.data() + size);
+
+    // The records copy their text into the storage they already hold.
+    const std::u16string_view text = scrambled;
+    int32_t chunk = 0;
+    size_t start = 0;
+    for (; start + CHUNK_UNITS < size; start += CHUNK_UNITS, ++chunk)
+        prefs.SetString(SavedChunkName(chunk, keys), text.substr(start, CHUNK_UNITS));
+    prefs.SetString(SavedChunkName(chunk, keys), text.substr(start));
+    WriteCountRecord(prefs, chunk + 1, keys);
+}
+
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys) {
     prefs.DeleteKey(CountName(keys));
     for (int32_t chunk = 0;; ++chunk) {
@@ -318,7 +384,7 @@ bool ReadCount(engine::PrefsStore& prefs, const ScrambleKeys& keys, PrefsImageRe
     const std::string_view first = std::string_view(text).substr(0, split);
     if (split == std::string::npos || text.find('_', split + 1) != std::string::npos)
         read.problems.push_back({COUNT_LABEL, "does not split into count and digest"});
-    else if (GetMd5Hash(first) != std::string_view(text).substr(split + 1))
+    else if (View(Md5Hex(first)) != std::string_view(text).substr(split + 1))
         read.problems.push_back({COUNT_LABEL, "the digest of the count does not match"});
     auto result = std::from_chars(first.data(), first.data() + first.size(), count);
     if (result.ec != std::errc() || result.ptr != first.data() + first.size() || count < 0 ||

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/PlatformPrefs.h"
+#include "vaultkeep/BankImage_internal.h"
 
 namespace vaultkeep::detail {
 
 inline constexpr std::string_view VALUE_SEPARATOR = "<¦§¦>";
 inline constexpr std::string_view DIGEST_SEPARATOR = "<¦%¦>";
+inline constexpr std::u16string_view DIGEST_SEPARATOR_UNITS = u"<¦%¦>";
 inline constexpr std::u16string_view END_MARKER = u"<¦@¦>";
 inline constexpr size_t CHUNK_UNITS = 10000;
 // More chunks than this (10^10 units) only come from an edited count record.
@@ -54,6 +56,10 @@ const char* DecodeBankText(std::string_view text, std::vector<std::string>& stri
 // Writes the chunk records and the count record; the caller flushes. The text's storage
 // becomes the last chunk's (room for END_MARKER past its end saves a copy).
 void WritePrefsImage(engine::PrefsStore& prefs, std::u16string scrambled, const ScrambleKeys& keys);
+// The same for the whole bank's image: the bank text (the image's list, "<¦%¦>" and the
+// list's digest) is scrambled from the units the image keeps, into storage kept from one
+// save to the next.
+void WritePrefsImage(engine::PrefsStore& prefs, const BankImage& image, const ScrambleKeys& keys);
 // The count record, then chunk records from 0 up to the first empty or absent one.
 void DeletePrefsImage(engine::PrefsStore& prefs, const ScrambleKeys& keys);
 

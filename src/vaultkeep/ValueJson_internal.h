@@ -136,12 +136,17 @@ struct JsonCodec<std::vector<T>> {
     }
 };
 
-// GenericValueBox: the value wrapped as {"data":...}.
+// GenericValueBox: the value wrapped as {"data":...}, appended to `out`.
 template <typename T>
-std::string SerializeWJson(const T& value) {
-    std::string out = "{\"data\":";
+void AppendWJson(std::string& out, const T& value) {
+    out += "{\"data\":";
     JsonCodec<T>::Write(out, value);
     out += '}';
+}
+template <typename T>
+std::string SerializeWJson(const T& value) {
+    std::string out;
+    AppendWJson(out, value);
     return out;
 }
 

@@ -56,7 +56,7 @@ void CheckRows(StoredImageReport& report) {
         auto check = texts.find(checkName);
         if (check == texts.end())
             report.problems.push_back({RowLabel(i, row.name), "has no check row " + checkName});
-        else if (GetMd5Hash(row.text) != check->second)
+        else if (View(Md5Hex(row.text)) != check->second)
             report.problems.push_back(
                 {RowLabel(i, row.name), "its digest does not match the check row " + checkName});
         const size_t split = row.text.find(VALUE_SEPARATOR);

@@ -33,7 +33,7 @@ void FillBank(std::vector<std::string>&& strings) {
         state.keyBank.Replace(std::move(rows), capacity);
     } else {
         for (size_t k = 0; k < pairs; ++k)
-            state.keyBank.Set(strings[2 * k], std::move(strings[2 * k + 1]));
+            state.keyBank.Set(strings[2 * k], strings[2 * k + 1]);
     }
     state.firstRegLoad = true;
 }
@@ -128,6 +128,13 @@ void SaveInfo(const KeyList& keyList, Target target, std::string_view fileName, 
         return;
 
     const KeyBank& bank = Bank();
+    if (target == Target::Prefs && !keyList.Names() && !bank.HasRepeatedNames()) {
+        // The common save: every row, each with its own text, as the bank's image holds them.
+        KeepDamagedImage();
+        WritePrefsImage(engine::PlatformPrefs::Store(), bank.Image(), *keys);
+        Flush();
+        return;
+    }
     // Kept between saves for its capacity; it only ever holds this save's views.
     thread_local std::vector<std::string_view> pairJsons;
     pairJsons.clear();

@@ -134,9 +134,9 @@ const std::string* GetBankKey(std::string_view name) {
     return Bank().Text(name);
 }
 
-void SetBankKey(std::string name, std::string text) {
+void SetBankKey(std::string_view name, std::string_view text) {
     LoadHook();
-    Bank().Set(name, std::move(text));
+    Bank().Set(name, text);
 }
 
 // A separator inside a key name would split its row, or the whole image, in the wrong place.
@@ -157,13 +157,16 @@ void SetTypeX(std::string_view keyname, const ValueOf<K>& content) {
     const std::string key = CheckedKeyName(keyname);
     if (KeyNameRefused(key))
         return;
-    std::string text = key;
+    // The bank copies both texts into the storage its rows already hold.
+    std::string text;
+    text.reserve(key.size() + VALUE_SEPARATOR.size() + 32);
+    text += key;
     text += VALUE_SEPARATOR;
-    text += SerializeWJson(Kind<K>::ToStored(content));
-    std::string digest = GetMd5Hash(text);
+    AppendWJson(text, Kind<K>::ToStored(content));
+    const Md5Text digest = Md5Hex(text);
     std::string name = RowName(K, key);
-    SetBankKey(name, std::move(text));
-    SetBankKey(CheckRowName(std::move(name)), std::move(digest));
+    SetBankKey(name, text);
+    SetBankKey(CheckRowName(std::move(name)), View(digest));
 }
 
 template <KeyEx K>
@@ -188,7 +191,7 @@ ValueOf<K> GetTypeX(std::string_view keyname, const ValueOf<K>& defaultValue) {
         return ParseStored<K>(defaultText).value_or(Kind<K>::Empty());
 
     const std::string corrupted = key + " entry is corrupted";
-    if (GetMd5Hash(value) != (check ? *check : defaultText)) {
+    if (View(Md5Hex(value)) != (check ? *check : defaultText)) {
         ThrowCorruptFileWarning(corrupted, 0);
         return Kind<K>::Empty();
     }

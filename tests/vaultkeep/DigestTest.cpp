@@ -6,6 +6,10 @@
 #include "vaultkeep/Digest_internal.h"
 #include "vaultkeep/Md5_internal.h"
 
+#ifndef __EMSCRIPTEN__
+#include <openssl/evp.h>
+#endif
+
 namespace vaultkeep::detail {
 namespace {
 
@@ -37,20 +41,39 @@ TEST(DigestTest, TheKnownDigests) {
     }
 }
 
-// Natively GetMd5Hash is OpenSSL's: every length across the padding's block boundaries and
-// random bytes, UTF-8 and zero bytes included.
-TEST(DigestTest, OwnDigestEqualsTheStoresOnACorpus) {
+#ifndef __EMSCRIPTEN__
+std::string OpenSslMd5(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr), 1);
+    std::string out;
+    for (unsigned i = 0; i < length; ++i) {
+        out += "0123456789abcdef"[digest[i] >> 4];
+        out += "0123456789abcdef"[digest[i] & 0xF];
+    }
+    return out;
+}
+
+// The store's own MD5 takes short texts and OpenSSL's the long ones: both against OpenSSL at
+// every length across the padding's block boundaries and the switch between them, random
+// bytes, UTF-8 and zero bytes included.
+TEST(DigestTest, OwnAndStoreDigestsEqualOpenSslsOnACorpus) {
     std::mt19937 random(1321);
-    for (size_t length = 0; length <= 300; ++length) {
+    for (size_t length = 0; length <= 1100; ++length) {
         std::string bytes(length, '\0');
         for (char& c : bytes)
             c = static_cast<char>(random());
-        ASSERT_EQ(OwnMd5(bytes), GetMd5Hash(bytes)) << length;
+        const std::string expected = OpenSslMd5(bytes);
+        ASSERT_EQ(OwnMd5(bytes), expected) << length;
+        ASSERT_EQ(GetMd5Hash(bytes), expected) << length;
+        ASSERT_EQ(std::string(View(Md5Hex(bytes))), expected) << length;
     }
     const std::string big(1 << 20, '\xA7');
-    EXPECT_EQ(OwnMd5(big), GetMd5Hash(big));
-    EXPECT_EQ(OwnMd5("Money<¦§¦>{\"data\":5}"), GetMd5Hash("Money<¦§¦>{\"data\":5}"));
+    EXPECT_EQ(OwnMd5(big), OpenSslMd5(big));
+    EXPECT_EQ(GetMd5Hash(big), OpenSslMd5(big));
+    EXPECT_EQ(GetMd5Hash("Money<¦§¦>{\"data\":5}"), OpenSslMd5("Money<¦§¦>{\"data\":5}"));
 }
+#endif
 
 }  // namespace
 }  // namespace vaultkeep::detail

@@ -1,4 +1,5 @@
 #include <functional>
+#include <random>
 
 #include "VaultkeepFixture.h"
 #include "engine/SqlitePrefsBackend.h"
@@ -93,7 +94,7 @@ TEST_F(PersistenceTest, ScrambleOfATextMasksItsCodeUnits) {
         while (run.size() < length)
             run += ascii[run.size() % ascii.size()];
         texts.push_back(run);
-        for (const char* wide : {"¦", "€", "😀", "\xff", "\xED\xB0\x80"}) {
+        for (const char* wide : {"¦", "<¦§¦>", "€", "😀", "\xff", "\xED\xB0\x80", "\xC2"}) {
             texts.push_back(run + wide + run);
             texts.push_back(wide + run + wide + run.substr(0, length / 2) + wide);
         }
@@ -259,6 +260,67 @@ TEST_F(PersistenceTest, EverySaveWritesTheBankAsItIsNow) {
     EXPECT_EQ(V::GetInt("a"), 10);
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"flo$c_sys", "flo$c", "str$b", "str$b_sys",
                                                     "int$a", "int$a_sys"}));
+    EXPECT_EQ(Warnings(), 0);
+}
+
+// A save writes only what changed since the last one into the text it digests and
+// scrambles. Whatever the bank went through in between (rows rewritten longer or shorter,
+// added, moved by a deletion, many at once, replaced by a load or merged from one), the
+// records must be those a save of the rows alone writes: chunk for chunk and the count.
+TEST_F(PersistenceTest, EverySaveStoresTheRecordsOfTheRowsAsTheyAre) {
+    const auto expectSavedAsRows = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> pairs;
+        for (const auto& [name, text] : Rows())
+            detail::KeyBank::AppendPairJson(pairs.emplace_back(), name, text);
+        const std::vector<std::string_view> views(pairs.begin(), pairs.end());
+        engine::PrefsStore expected(std::make_unique<engine::MemoryPrefsBackend>());
+        detail::WritePrefsImage(expected,
+                                detail::Scramble(detail::BankText(views), keys.ContentKey()), keys);
+        ASSERT_GE(expected.Records().size(), 2u);
+        for (const auto& record : expected.Records())
+            ASSERT_EQ(engine::PlatformPrefs::Store().Get(record.name), record.value);
+    };
+    // Texts of every width, a lone surrogate and bytes that are not UTF-8 among them.
+    const std::string odd[] = {"plain", "é¦§", "😀 x", "\xED\xA0\x80", "\xff\xfe", "\"q\"\\"};
+    std::mt19937 random(77);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 300; ++round) {
+        const std::string key = "k" + std::to_string(pick(40));
+        switch (pick(9)) {
+            case 0:
+            case 1:
+                V::SetInt(key, static_cast<int32_t>(random()));
+                break;
+            case 2:
+                V::SetString(key, odd[pick(std::size(odd))] + std::string(pick(3) * 40, 'w'));
+                break;
+            case 3:
+                V::DeleteKey(key);
+                break;
+            case 4:
+                EditRow("raw" + std::to_string(pick(5)), odd[pick(std::size(odd))]);
+                break;
+            case 5:  // more rows changed than the save rewrites one by one
+                for (int i = 0; i < 12; ++i)
+                    V::SetFloat("f" + std::to_string(pick(20)), static_cast<float>(random()));
+                break;
+            case 6:  // past one chunk
+                V::SetString("long", std::string(pick(2) * 12000, 'L'));
+                break;
+            case 7:
+                Restart();
+                V::GetInt("k0");  // the load replaces the bank
+                break;
+            default:
+                V::ForceLoadPrefs();  // merges the stored rows into the bank
+                break;
+        }
+        if (Bank().LastIndex() < 0)
+            continue;
+        V::Save();
+        expectSavedAsRows("round " + std::to_string(round));
+    }
     EXPECT_EQ(Warnings(), 0);
 }
 
