@@ -61,9 +61,18 @@ SqlitePrefsBackend::Statement::~Statement() {
 }
 
 SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path(file) {
+    // SQLite counts the memory it holds under a process-wide lock on every allocation, a
+    // save's statements allocate several times, and nothing here reads the count. Only
+    // possible before SQLite's first use in the process; later it is refused, harmlessly.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)uncounted;
     std::error_code ec;
     const bool created = !std::filesystem::exists(file, ec);
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+    // No mutex of its own: the connection is used from the owner's thread only (MakeDurable
+    // syncs through a descriptor of its own).
+    if (sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         db = nullptr;
@@ -88,6 +97,10 @@ SqlitePrefsBackend::SqlitePrefsBackend(const std::filesystem::path& file) : path
 }
 
 void SqlitePrefsBackend::Prepare() {
+    // A save rewrites a few units of texts thousands of units long, and SQLite logs each page
+    // it changes whole: smaller pages log less. Only a new file takes it; an existing store
+    // keeps the page size it was made with.
+    Exec("PRAGMA page_size=" + std::to_string(NEW_FILE_PAGE_SIZE));
     Exec("PRAGMA journal_mode=WAL");
     // NORMAL keeps every committed flush across a killed process; only power loss may
     // take back the last flushes, never leave half of one.
@@ -141,9 +154,9 @@ void SqlitePrefsBackend::Step(Statement& statement) {
         throw PrefsStoreError("preference store " + path.string() + ": " + sqlite3_errmsg(db));
 }
 
-void SqlitePrefsBackend::Exec(const char* sql) {
+void SqlitePrefsBackend::Exec(const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         throw PrefsStoreError("preference store " + path.string() + ": " + message);

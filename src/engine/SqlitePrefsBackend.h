@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include <sys/types.h>
 
@@ -24,6 +25,8 @@ class SqlitePrefsBackend : public PrefsBackend {
   public:
     // Opens or creates the file; throws PrefsStoreError naming the file on failure.
     explicit SqlitePrefsBackend(const std::filesystem::path& file);
+    // The page size of a file this backend creates.
+    static constexpr int NEW_FILE_PAGE_SIZE = 2048;
     ~SqlitePrefsBackend() override;
     SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
     SqlitePrefsBackend& operator=(const SqlitePrefsBackend&) = delete;
@@ -58,7 +61,7 @@ class SqlitePrefsBackend : public PrefsBackend {
     };
 
     void Prepare();
-    void Exec(const char* sql);
+    void Exec(const std::string& sql);
     void Step(Statement& statement);
     void Bind(Statement& statement, const PrefChange& change);
     void Finalize();

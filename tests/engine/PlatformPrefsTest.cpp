@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -335,5 +336,90 @@ TEST(PlatformPrefsTest, AStoreFileRemovedOrReplacedIsReportedOnceAtTheNextFlush)
             << log.Lines()[0].text;
         EXPECT_NE(log.Lines()[0].text.find("was removed or replaced"), std::string::npos)
             << log.Lines()[0].text;
+    }
+}
+
+namespace {
+
+// One PRAGMA's answer from the file as plain SQLite reads it.
+std::string PragmaOf(const std::filesystem::path& file, const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string answer;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, (std::string("PRAGMA ") + pragma).c_str(),
+            [](void* out, int, char** values, char**) {
+                static_cast<std::string*>(out)->assign(values[0] ? values[0] : "");
+                return 1;  // the first row is enough
+            },
+            &answer, nullptr);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
+// A store as an earlier build made it, with 4096-byte pages and one record. With `inLog`
+// its changes are still in the write-ahead log, as a killed game leaves them.
+void MakeStoreOfAnEarlierBuild(const std::filesystem::path& file, bool inLog) {
+    const auto made = file.parent_path() / "made";
+    std::filesystem::create_directories(made);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((made / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; "
+                           "PRAGMA wal_autocheckpoint=0; CREATE TABLE prefs (name BLOB PRIMARY "
+                           "KEY, kind INTEGER NOT NULL, value) WITHOUT ROWID; INSERT INTO prefs "
+                           "VALUES (X'6F006C006400', 1, 7)",  // "old" in 16-bit units
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    if (inLog) {
+        for (const char* suffix : {"", "-wal"})
+            std::filesystem::copy_file(made / (std::string("prefs.sqlite3") + suffix),
+                                       file.string() + suffix);
+        sqlite3_close(db);
+    } else {
+        sqlite3_close(db);
+        std::filesystem::copy_file(made / "prefs.sqlite3", file);
+    }
+    std::filesystem::remove_all(made);
+}
+
+}  // namespace
+
+// A new store takes the small pages a save's few changed units log cheaply; a store of an
+// earlier build keeps its own pages (a written file's page size never changes) and reads and
+// writes as before, also when its last changes were still in the log.
+TEST(PlatformPrefsTest, ANewStoreTakesTheSmallPagesAndAnEarlierOneKeepsItsOwn) {
+    const std::u16string longText(30000, u'\xd800');  // spills over several pages
+    {
+        TempFolder dir;
+        const auto file = dir.path / "prefs.sqlite3";
+        {
+            PrefsStore store = OpenSqlite(file);
+            store.SetString(u"long", longText);
+            store.Save();
+        }
+        EXPECT_EQ(PragmaOf(file, "page_size"),
+                  std::to_string(SqlitePrefsBackend::NEW_FILE_PAGE_SIZE));
+        EXPECT_EQ(OpenSqlite(file).GetString(u"long"), longText);
+    }
+    for (const bool inLog : {false, true}) {
+        SCOPED_TRACE(inLog ? "changes in the log" : "changes in the file");
+        TempFolder dir;
+        const auto file = dir.path / "prefs.sqlite3";
+        MakeStoreOfAnEarlierBuild(file, inLog);
+        {
+            PrefsStore store = OpenSqlite(file);
+            EXPECT_EQ(store.GetInt(u"old"), 7);
+            store.SetString(u"long", longText);
+            store.SetInt(u"old", 8);
+            store.Save();
+        }
+        EXPECT_EQ(PragmaOf(file, "page_size"), "4096");
+        EXPECT_EQ(PragmaOf(file, "integrity_check"), "ok");
+        PrefsStore again = OpenSqlite(file);
+        EXPECT_EQ(again.GetInt(u"old"), 8);
+        EXPECT_EQ(again.GetString(u"long"), longText);
     }
 }
