@@ -52,7 +52,8 @@ class Component {
     friend class GameObject;
     friend class World;
     GameObject* owner = nullptr;
-    uint64_t order = 0;  // creation order across the world
+    uint64_t order = 0;     // creation order across the world
+    size_t updateSlot = 0;  // index in the world's list of components
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

@@ -95,6 +95,7 @@ class GameObject {
 
   private:
     friend class World;
+    friend class TweenManager;
     void Attach(std::unique_ptr<Component> component);
     void PropagateActivation(bool wasActive);
 
@@ -110,7 +111,9 @@ class GameObject {
     bool selfActive = true;
     bool destroyPending = false;
     int scene = 0;
-    uint64_t serial = 0;  // creation order across the world
+    uint64_t serial = 0;    // creation order across the world
+    size_t slot = 0;        // index in the world's list of objects
+    size_t liveTweens = 0;  // tweens bound to it that the tween manager still holds
 };
 
 template <class T>

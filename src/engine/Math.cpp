@@ -44,20 +44,30 @@ Quaternion Quaternion::Normalized() const {
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    float cosTheta = Dot(a, b);
+    return SlerpArc(a, b).At(t);
+}
+
+SlerpArc::SlerpArc(Quaternion from, Quaternion to) : a(from), b(to) {
+    float cosTheta = Quaternion::Dot(a, b);
     if (cosTheta < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         cosTheta = -cosTheta;
     }
-    if (cosTheta > 0.9995f) {
+    nearlySame = cosTheta > 0.9995f;
+    if (!nearlySame) {
+        theta = std::acos(cosTheta);
+        sinTheta = std::sin(theta);
+    }
+}
+
+Quaternion SlerpArc::At(float t) const {
+    if (nearlySame) {
         return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                           a.w + (b.w - a.w) * t}
             .Normalized();
     }
-    const float theta = std::acos(cosTheta);
-    const float s = std::sin(theta);
-    const float wa = std::sin((1 - t) * theta) / s;
-    const float wb = std::sin(t * theta) / s;
+    const float wa = std::sin((1 - t) * theta) / sinTheta;
+    const float wb = std::sin(t * theta) / sinTheta;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

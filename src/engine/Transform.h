@@ -41,6 +41,20 @@ class Transform {
   private:
     friend class GameObject;
     friend class World;
+    // Where the transform sits in the world, worked out in one walk up the parents.
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Vector3 At(Vector3 local) const {
+            return position + rotation * Vector3::Scale(scale, local);
+        }
+        Vector3 Into(Vector3 world) const {
+            return Vector3::Divide(rotation.Inverse() * (world - position), scale);
+        }
+    };
+    Placement WorldPlacement() const;
+
     void Detach();
 
     GameObject* owner;

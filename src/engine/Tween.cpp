@@ -123,8 +123,27 @@ TweenRef TweenManager::Add(GameObject* target, float duration, std::function<voi
     tween->begin = std::move(begin);
     tween->apply = std::move(apply);
     tween->createdFrame = clock.frameCount;
+    if (target)
+        ++target->liveTweens;
     tweens.push_back(tween);
     return tween;
+}
+
+void TweenManager::Release(Tween& tween) {
+    if (tween.released)
+        return;
+    tween.released = true;
+    if (tween.targetObject)
+        --tween.targetObject->liveTweens;
+}
+
+void TweenManager::RemoveInactive() {
+    std::erase_if(tweens, [](const TweenRef& t) {
+        if (t->IsActive())
+            return false;
+        Release(*t);
+        return true;
+    });
 }
 
 void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t currentFrame) {
@@ -161,28 +180,35 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t curre
         }
     }
     advancing = false;
-    std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+    RemoveInactive();
 }
 
 void TweenManager::KillTarget(const GameObject* target) {
     for (auto& t : tweens)
-        if (t->targetObject == target)
+        if (t->targetObject == target && !t->released) {
             t->killed = true;
+            Release(*t);
+        }
     if (!advancing)
-        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+        RemoveInactive();
 }
 
 void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
-    if (targets.empty())
+    size_t bound = 0;
+    for (const auto* target : targets)
+        bound += target->liveTweens;
+    if (bound == 0)
         return;
     std::vector<const GameObject*> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
     for (auto& t : tweens)
-        if (t->targetObject && t->targetObject->IsDestroyed() &&
-            std::binary_search(sorted.begin(), sorted.end(), t->targetObject))
+        if (!t->released && t->targetObject && t->targetObject->IsDestroyed() &&
+            std::binary_search(sorted.begin(), sorted.end(), t->targetObject)) {
             t->killed = true;
+            Release(*t);
+        }
     if (!advancing)
-        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+        RemoveInactive();
 }
 
 TweenRef TweenManager::AddMotion(Transform* t, Tween::Motion motion, float duration) {
@@ -202,7 +228,7 @@ void TweenManager::BeginMotion(Tween& tw) {
             tw.fromVector.y = t->localPosition.y;
             break;
         case Tween::Motion::Rotation:
-            tw.fromRotation = t->localRotation;
+            tw.rotationArc = SlerpArc(t->localRotation, tw.toRotation);
             break;
         case Tween::Motion::Jump:
             tw.fromVector = t->localPosition;
@@ -224,7 +250,7 @@ void TweenManager::ApplyMotion(Tween& tw, float e) {
             break;
         }
         case Tween::Motion::Rotation:
-            t->localRotation = Quaternion::Slerp(tw.fromRotation, tw.toRotation, e);
+            t->localRotation = tw.rotationArc.At(e);
             break;
         case Tween::Motion::Jump: {
             const int jumps = tw.jumps;

@@ -93,6 +93,7 @@ class Tween {
     bool started = false;
     bool completed = false;
     bool killed = false;
+    bool released = false;  // no longer counted in its target's liveTweens
     int64_t createdFrame = 0;
     // The transform tweens keep their values here rather than in callbacks: a note's
     // journey makes a dozen of them, and each callback would be an allocation.
@@ -102,7 +103,8 @@ class Tween {
     Transform* transform = nullptr;
     Vector3 Transform::*field = nullptr;
     Vector3 fromVector, toVector;
-    Quaternion fromRotation, toRotation;
+    Quaternion toRotation;
+    SlerpArc rotationArc;  // from the start value to toRotation
     float height = 0;
     std::function<void()> begin;             // captures the start value
     std::function<void(float eased)> apply;  // sets the value for eased progress 0..1
@@ -150,6 +152,8 @@ class TweenManager {
     TweenRef AddMotion(Transform* t, Tween::Motion motion, float duration);
     static void BeginMotion(Tween& tween);
     static void ApplyMotion(Tween& tween, float eased);
+    static void Release(Tween& tween);
+    void RemoveInactive();
 
     const TimeState& clock;
     std::vector<TweenRef> tweens;
