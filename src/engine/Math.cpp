@@ -1,6 +1,7 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -54,6 +55,13 @@ SlerpArc::SlerpArc(Quaternion from, Quaternion to) : a(from), b(to) {
         cosTheta = -cosTheta;
     }
     nearlySame = cosTheta > 0.9995f;
+    // a + (b - a) * t is then a itself, unless a holds a -0 that + 0 would turn into +0.
+    const auto plain = [](float v) { return std::isfinite(v) && !(v == 0 && std::signbit(v)); };
+    if (nearlySame && std::memcmp(&a, &b, sizeof a) == 0 && plain(a.x) && plain(a.y) &&
+        plain(a.z) && plain(a.w)) {
+        isSteady = true;
+        steady = a.Normalized();
+    }
     if (!nearlySame) {
         theta = std::acos(cosTheta);
         sinTheta = std::sin(theta);
@@ -61,6 +69,8 @@ SlerpArc::SlerpArc(Quaternion from, Quaternion to) : a(from), b(to) {
 }
 
 Quaternion SlerpArc::At(float t) const {
+    if (isSteady && std::isfinite(t))
+        return steady;
     if (nearlySame) {
         return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                           a.w + (b.w - a.w) * t}

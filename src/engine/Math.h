@@ -79,6 +79,10 @@ class SlerpArc {
   private:
     Quaternion a, b;
     bool nearlySame = true;
+    // From a rotation to itself: every finite t gives `steady` (the common case of a
+    // rotation tween that has nothing left to turn).
+    bool isSteady = false;
+    Quaternion steady;
     float theta = 0, sinTheta = 0;
 };
 
