@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Recycling.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ using RoutineId = uint64_t;
 // first active (after the scene or template that made it is wired), Start before its first
 // Update, Update every frame while it is active and enabled, and OnDestroy when it goes.
 // Routines started on a component stop when its object is deactivated or destroyed.
-class Component {
+class Component : public Recycled {
   public:
     virtual ~Component() = default;
 

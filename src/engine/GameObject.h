@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Recycling.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class World;
 // An object of a scene: a name, a transform, an active flag and components. Objects are
 // owned by their World; destruction is deferred to the end of the frame, and a destroyed
 // object's children go with it.
-class GameObject {
+class GameObject : public Recycled {
   public:
     // Creates an object in the current world's active scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);

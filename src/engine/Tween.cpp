@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/GameObject.h"
+#include "engine/Recycling.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -117,7 +118,7 @@ float EaseValue(Ease ease, float t) {
 
 TweenRef TweenManager::Add(GameObject* target, float duration, std::function<void()> begin,
                            std::function<void(float)> apply) {
-    auto tween = std::make_shared<Tween>();
+    auto tween = std::allocate_shared<Tween>(RecyclingAllocator<Tween>{});
     tween->targetObject = target;
     tween->length = std::max(duration, 0.0f);
     tween->begin = std::move(begin);
