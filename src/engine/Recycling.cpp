@@ -55,7 +55,7 @@ void* Take(std::size_t size) {
         return ::operator new(size);
     auto& list = Lists().lists[k];
     if (list.empty())
-        return ::operator new(k * GRAIN);
+        return ::operator new(k* GRAIN);
     void* block = list.back();
     list.pop_back();
     return block;

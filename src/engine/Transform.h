@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Math.h"
@@ -18,6 +19,8 @@ class Transform {
     const std::vector<Transform*>& children() const { return childList; }
     int childCount() const { return static_cast<int>(childList.size()); }
     Transform* GetChild(int index) const { return childList.at(index); }
+    // Room for `count` children, for a builder that knows how many it adds.
+    void ReserveChildren(size_t count) { childList.reserve(count); }
 
     // worldPositionStays keeps the world position, rotation and (as far as it can) scale.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
