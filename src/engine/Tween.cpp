@@ -138,55 +138,91 @@ void TweenManager::Release(Tween& tween) {
         --tween.targetObject->liveTweens;
 }
 
+namespace {
+// Kills on this thread; an Advance that saw none during its callbacks has already dropped
+// every tween that ended.
+thread_local uint64_t killsOnThisThread = 0;
+}  // namespace
+
+void Tween::Kill() {
+    killed = true;
+    ++killsOnThisThread;
+}
+
+void TweenManager::Drop(size_t index) {
+    Release(*tweens[index]);
+    tweens[index].reset();
+    ++holes;
+}
+
 void TweenManager::RemoveInactive() {
-    std::erase_if(tweens, [](const TweenRef& t) {
-        if (t->IsActive())
-            return false;
-        Release(*t);
-        return true;
-    });
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i] && !tweens[i]->IsActive())
+            Drop(i);
+    CloseHoles();
+}
+
+void TweenManager::CloseHoles() {
+    constexpr size_t FEW = 64;
+    if (holes > FEW && holes * 2 > tweens.size()) {
+        std::erase(tweens, nullptr);
+        holes = 0;
+    }
 }
 
 void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t currentFrame) {
     advancing = true;
+    const uint64_t killsBefore = killsOnThisThread;
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween& tw = *tweens[i];
-        if (!tw.IsActive() || tw.createdFrame >= currentFrame)
+        if (!tweens[i])
             continue;
-        if (tw.targetObject && tw.targetObject->IsDestroyed()) {
-            tw.killed = true;
-            continue;
-        }
-        tw.elapsed += tw.unscaled ? unscaledDelta : scaledDelta;
-        if (tw.elapsed < tw.delay)
-            continue;
-        if (!tw.started) {
-            tw.started = true;
-            if (tw.motion != Tween::Motion::Callbacks)
-                BeginMotion(tw);
-            else if (tw.begin)
-                tw.begin();
-        }
-        const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
-        const bool done = progress >= 1.0f;
-        if (tw.motion != Tween::Motion::Callbacks)
-            ApplyMotion(tw, done ? 1.0f : EaseValue(tw.ease, progress));
-        else if (tw.apply)
-            tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
-        if (done) {
-            tw.completed = true;
-            if (tw.onComplete && !(tw.targetObject && tw.targetObject->IsDestroyed()))
-                tw.onComplete();
-        }
+        Step(*tweens[i], scaledDelta, unscaledDelta, currentFrame);
+        // Callbacks may have added tweens (and moved the list), never removed any.
+        if (!tweens[i]->IsActive())
+            Drop(i);
     }
     advancing = false;
-    RemoveInactive();
+    if (killsOnThisThread != killsBefore)
+        RemoveInactive();  // a callback killed tweens the pass had already left behind
+    else
+        CloseHoles();
+}
+
+void TweenManager::Step(Tween& tw, float scaledDelta, float unscaledDelta, int64_t currentFrame) {
+    if (!tw.IsActive() || tw.createdFrame >= currentFrame)
+        return;
+    if (tw.targetObject && tw.targetObject->IsDestroyed()) {
+        tw.killed = true;
+        return;
+    }
+    tw.elapsed += tw.unscaled ? unscaledDelta : scaledDelta;
+    if (tw.elapsed < tw.delay)
+        return;
+    if (!tw.started) {
+        tw.started = true;
+        if (tw.motion != Tween::Motion::Callbacks)
+            BeginMotion(tw);
+        else if (tw.begin)
+            tw.begin();
+    }
+    const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
+    const bool done = progress >= 1.0f;
+    if (tw.motion != Tween::Motion::Callbacks)
+        ApplyMotion(tw, done ? 1.0f : EaseValue(tw.ease, progress));
+    else if (tw.apply)
+        tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
+    if (done) {
+        tw.completed = true;
+        if (tw.onComplete && !(tw.targetObject && tw.targetObject->IsDestroyed()))
+            tw.onComplete();
+    }
 }
 
 void TweenManager::KillTarget(const GameObject* target) {
+    ++killsOnThisThread;
     for (auto& t : tweens)
-        if (t->targetObject == target && !t->released) {
+        if (t && t->targetObject == target && !t->released) {
             t->killed = true;
             Release(*t);
         }
@@ -202,8 +238,9 @@ void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
         return;
     std::vector<const GameObject*> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
+    ++killsOnThisThread;
     for (auto& t : tweens)
-        if (!t->released && t->targetObject && t->targetObject->IsDestroyed() &&
+        if (t && !t->released && t->targetObject && t->targetObject->IsDestroyed() &&
             std::binary_search(sorted.begin(), sorted.end(), t->targetObject)) {
             t->killed = true;
             Release(*t);

@@ -76,7 +76,7 @@ class Tween {
         unscaled = unscaledTime;
         return *this;
     }
-    void Kill() { killed = true; }
+    void Kill();
     bool IsActive() const { return !killed && !completed; }
     bool IsComplete() const { return completed; }
     GameObject* target() const { return targetObject; }
@@ -126,8 +126,11 @@ class TweenManager {
     void KillTarget(const GameObject* target);
     // The same for many targets, in one pass.
     void KillTargets(const std::vector<GameObject*>& targets);
-    void KillAll() { tweens.clear(); }
-    size_t Count() const { return tweens.size(); }
+    void KillAll() {
+        tweens.clear();
+        holes = 0;
+    }
+    size_t Count() const { return tweens.size() - holes; }
 
     // The tweens the game uses. Each takes its target's current value as the start.
     TweenRef LocalMove(Transform* t, Vector3 to, float duration);
@@ -153,10 +156,15 @@ class TweenManager {
     static void BeginMotion(Tween& tween);
     static void ApplyMotion(Tween& tween, float eased);
     static void Release(Tween& tween);
+    static void Step(Tween& tween, float scaledDelta, float unscaledDelta, int64_t frame);
+    void Drop(size_t index);
     void RemoveInactive();
+    void CloseHoles();
 
     const TimeState& clock;
+    // In creation order; a dropped tween leaves an empty slot until enough pile up.
     std::vector<TweenRef> tweens;
+    size_t holes = 0;
     bool advancing = false;
 };
 

@@ -190,3 +190,41 @@ TEST(TweenTest, SlerpArcMatchesAFreshInterpolationBitForBit) {
         EXPECT_TRUE(std::isnan(stepped.At(NAN).w));
     }
 }
+
+// Tweens that end leave the list in the pass that ends them, including those a callback
+// kills behind or ahead of the pass, and many of them leave the rest in creation order.
+TEST(TweenTest, EndedAndKilledTweensLeaveAndTheRestKeepTheirOrder) {
+    World world;
+    auto* o = GameObject::Create("o");
+    std::vector<int> completed;
+    std::vector<TweenRef> refs;
+    for (int i = 0; i < 200; ++i) {
+        refs.push_back(world.tweens().Float(
+            o, [] { return 0.0f; }, [](float) {}, 1, i % 2 ? 0.05f : 0.5f));
+        refs.back()->OnComplete([&completed, i] { completed.push_back(i); });
+    }
+    TweenRef behind = refs[10], ahead = refs[190];
+    refs[1]->OnComplete([&] {
+        completed.push_back(1);
+        ahead->Kill();
+    });
+    refs[199]->OnComplete([&] {
+        completed.push_back(199);
+        behind->Kill();
+    });
+    world.Step(0.1f);  // the odd ones (0.05 s) complete
+    std::vector<int> odd;
+    for (int i = 1; i < 200; i += 2)
+        odd.push_back(i);
+    EXPECT_EQ(completed, odd);
+    EXPECT_EQ(world.tweens().Count(), 98u);  // 100 even ones, two of them killed
+    completed.clear();
+    for (int i = 0; i < 6; ++i)
+        world.Step(0.1f);
+    std::vector<int> even;
+    for (int i = 0; i < 200; i += 2)
+        if (i != 10 && i != 190)
+            even.push_back(i);
+    EXPECT_EQ(completed, even);
+    EXPECT_EQ(world.tweens().Count(), 0u);
+}
