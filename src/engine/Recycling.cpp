@@ -21,7 +21,7 @@ constexpr bool RECYCLE = true;
 
 constexpr std::size_t GRAIN = 16;
 constexpr std::size_t CLASSES = 32;  // blocks up to 512 bytes
-constexpr std::size_t KEPT_PER_CLASS = 4096;
+constexpr std::size_t KEPT_PER_CLASS = 1024;
 
 std::size_t ClassOf(std::size_t size) {
     return (size + GRAIN - 1) / GRAIN;
