@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Recycling.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ using RoutineId = uint64_t;
 // first active (after the scene or template that made it is wired), Start before its first
 // Update, Update every frame while it is active and enabled, and OnDestroy when it goes.
 // Routines started on a component stop when its object is deactivated or destroyed.
-class Component {
+class Component : public Recycled {
   public:
     virtual ~Component() = default;
 
@@ -52,7 +53,8 @@ class Component {
     friend class GameObject;
     friend class World;
     GameObject* owner = nullptr;
-    uint64_t order = 0;  // creation order across the world
+    uint64_t order = 0;     // creation order across the world
+    size_t updateSlot = 0;  // index in the world's list of components
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Recycling.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class World;
 // An object of a scene: a name, a transform, an active flag and components. Objects are
 // owned by their World; destruction is deferred to the end of the frame, and a destroyed
 // object's children go with it.
-class GameObject {
+class GameObject : public Recycled {
   public:
     // Creates an object in the current world's active scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
@@ -95,6 +96,7 @@ class GameObject {
 
   private:
     friend class World;
+    friend class TweenManager;
     void Attach(std::unique_ptr<Component> component);
     void PropagateActivation(bool wasActive);
 
@@ -110,7 +112,9 @@ class GameObject {
     bool selfActive = true;
     bool destroyPending = false;
     int scene = 0;
-    uint64_t serial = 0;  // creation order across the world
+    uint64_t serial = 0;    // creation order across the world
+    size_t slot = 0;        // index in the world's list of objects
+    size_t liveTweens = 0;  // tweens bound to it that the tween manager still holds
 };
 
 template <class T>

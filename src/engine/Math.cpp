@@ -1,6 +1,7 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -44,20 +45,39 @@ Quaternion Quaternion::Normalized() const {
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    float cosTheta = Dot(a, b);
+    return SlerpArc(a, b).At(t);
+}
+
+SlerpArc::SlerpArc(Quaternion from, Quaternion to) : a(from), b(to) {
+    float cosTheta = Quaternion::Dot(a, b);
     if (cosTheta < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         cosTheta = -cosTheta;
     }
-    if (cosTheta > 0.9995f) {
+    nearlySame = cosTheta > 0.9995f;
+    // a + (b - a) * t is then a itself, unless a holds a -0 that + 0 would turn into +0.
+    const auto plain = [](float v) { return std::isfinite(v) && !(v == 0 && std::signbit(v)); };
+    if (nearlySame && std::memcmp(&a, &b, sizeof a) == 0 && plain(a.x) && plain(a.y) &&
+        plain(a.z) && plain(a.w)) {
+        isSteady = true;
+        steady = a.Normalized();
+    }
+    if (!nearlySame) {
+        theta = std::acos(cosTheta);
+        sinTheta = std::sin(theta);
+    }
+}
+
+Quaternion SlerpArc::At(float t) const {
+    if (isSteady && std::isfinite(t))
+        return steady;
+    if (nearlySame) {
         return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                           a.w + (b.w - a.w) * t}
             .Normalized();
     }
-    const float theta = std::acos(cosTheta);
-    const float s = std::sin(theta);
-    const float wa = std::sin((1 - t) * theta) / s;
-    const float wb = std::sin(t * theta) / s;
+    const float wa = std::sin((1 - t) * theta) / sinTheta;
+    const float wb = std::sin(t * theta) / sinTheta;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

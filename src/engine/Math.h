@@ -68,6 +68,24 @@ struct Quaternion {
     Quaternion Normalized() const;
 };
 
+// One Slerp's arc worked out once, for stepping along it many times: At(t) equals
+// Quaternion::Slerp(from, to, t).
+class SlerpArc {
+  public:
+    SlerpArc() = default;
+    SlerpArc(Quaternion from, Quaternion to);
+    Quaternion At(float t) const;
+
+  private:
+    Quaternion a, b;
+    bool nearlySame = true;
+    // From a rotation to itself: every finite t gives `steady` (the common case of a
+    // rotation tween that has nothing left to turn).
+    bool isSteady = false;
+    Quaternion steady;
+    float theta = 0, sinTheta = 0;
+};
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     friend bool operator==(Color a, Color b) = default;

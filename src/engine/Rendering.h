@@ -18,6 +18,9 @@ class Material {
     void SetTextureOffset(const std::string& property, Vector2 offset) {
         offsets[property] = offset;
     }
+    // The property's offset itself, for a caller that sets it every frame: it lives as long
+    // as the material. Taking it sets the offset (to zero if it had none).
+    Vector2& TextureOffset(const std::string& property) { return offsets[property]; }
     Vector2 GetTextureOffset(const std::string& property) const {
         auto it = offsets.find(property);
         return it == offsets.end() ? Vector2{} : it->second;

@@ -4,8 +4,16 @@
 
 namespace engine {
 
+Transform::Placement Transform::WorldPlacement() const {
+    if (!parentTransform)
+        return {localPosition, localRotation, localScale};
+    const Placement up = parentTransform->WorldPlacement();
+    return {up.At(localPosition), up.rotation * localRotation,
+            Vector3::Scale(up.scale, localScale)};
+}
+
 Vector3 Transform::position() const {
-    return parentTransform ? parentTransform->TransformPoint(localPosition) : localPosition;
+    return parentTransform ? parentTransform->WorldPlacement().At(localPosition) : localPosition;
 }
 
 Quaternion Transform::rotation() const {
@@ -17,11 +25,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    return WorldPlacement().At(local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    return Vector3::Divide(rotation().Inverse() * (world - position()), lossyScale());
+    return WorldPlacement().Into(world);
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -35,8 +43,11 @@ void Transform::SetRotation(Quaternion world) {
 void Transform::Detach() {
     if (!parentTransform)
         return;
+    // Leaving children are most often the newest.
     auto& siblings = parentTransform->childList;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend())
+        siblings.erase(std::next(it).base());
     parentTransform = nullptr;
 }
 
@@ -46,18 +57,27 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     for (auto* p = newParent; p; p = p->parentTransform)
         if (p == this)
             return;  // would make a cycle
-    const Vector3 worldPos = position();
-    const Quaternion worldRot = rotation();
-    const Vector3 worldScale = lossyScale();
+    if (!worldPositionStays) {
+        Detach();
+        parentTransform = newParent;
+        if (newParent)
+            newParent->childList.push_back(this);
+        return;
+    }
+    const Placement world = WorldPlacement();
     Detach();
     parentTransform = newParent;
-    if (newParent)
-        newParent->childList.push_back(this);
-    if (worldPositionStays) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        localScale = newParent ? Vector3::Divide(worldScale, newParent->lossyScale()) : worldScale;
+    if (!newParent) {
+        localPosition = world.position;
+        localRotation = world.rotation;
+        localScale = world.scale;
+        return;
     }
+    newParent->childList.push_back(this);
+    const Placement up = newParent->WorldPlacement();
+    localPosition = up.Into(world.position);
+    localRotation = up.rotation.Inverse() * world.rotation;
+    localScale = Vector3::Divide(world.scale, up.scale);
 }
 
 }  // namespace engine

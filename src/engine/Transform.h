@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Math.h"
@@ -18,6 +19,8 @@ class Transform {
     const std::vector<Transform*>& children() const { return childList; }
     int childCount() const { return static_cast<int>(childList.size()); }
     Transform* GetChild(int index) const { return childList.at(index); }
+    // Room for `count` children, for a builder that knows how many it adds.
+    void ReserveChildren(size_t count) { childList.reserve(count); }
 
     // worldPositionStays keeps the world position, rotation and (as far as it can) scale.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -41,6 +44,20 @@ class Transform {
   private:
     friend class GameObject;
     friend class World;
+    // Where the transform sits in the world, worked out in one walk up the parents.
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Vector3 At(Vector3 local) const {
+            return position + rotation * Vector3::Scale(scale, local);
+        }
+        Vector3 Into(Vector3 world) const {
+            return Vector3::Divide(rotation.Inverse() * (world - position), scale);
+        }
+    };
+    Placement WorldPlacement() const;
+
     void Detach();
 
     GameObject* owner;

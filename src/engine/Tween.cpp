@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/GameObject.h"
+#include "engine/Recycling.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -117,72 +118,135 @@ float EaseValue(Ease ease, float t) {
 
 TweenRef TweenManager::Add(GameObject* target, float duration, std::function<void()> begin,
                            std::function<void(float)> apply) {
-    auto tween = std::make_shared<Tween>();
+    auto tween = std::allocate_shared<Tween>(RecyclingAllocator<Tween>{});
     tween->targetObject = target;
     tween->length = std::max(duration, 0.0f);
     tween->begin = std::move(begin);
     tween->apply = std::move(apply);
     tween->createdFrame = clock.frameCount;
+    if (target)
+        ++target->liveTweens;
     tweens.push_back(tween);
     return tween;
 }
 
+void TweenManager::Release(Tween& tween) {
+    if (tween.released)
+        return;
+    tween.released = true;
+    if (tween.targetObject)
+        --tween.targetObject->liveTweens;
+}
+
+namespace {
+// Kills on this thread; an Advance that saw none during its callbacks has already dropped
+// every tween that ended.
+thread_local uint64_t killsOnThisThread = 0;
+}  // namespace
+
+void Tween::Kill() {
+    killed = true;
+    ++killsOnThisThread;
+}
+
+void TweenManager::Drop(size_t index) {
+    Release(*tweens[index]);
+    tweens[index].reset();
+    ++holes;
+}
+
+void TweenManager::RemoveInactive() {
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i] && !tweens[i]->IsActive())
+            Drop(i);
+    CloseHoles();
+}
+
+void TweenManager::CloseHoles() {
+    constexpr size_t FEW = 64;
+    if (holes > FEW && holes * 2 > tweens.size()) {
+        std::erase(tweens, nullptr);
+        holes = 0;
+    }
+}
+
 void TweenManager::Advance(float scaledDelta, float unscaledDelta, int64_t currentFrame) {
     advancing = true;
+    const uint64_t killsBefore = killsOnThisThread;
     const size_t count = tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween& tw = *tweens[i];
-        if (!tw.IsActive() || tw.createdFrame >= currentFrame)
+        if (!tweens[i])
             continue;
-        if (tw.targetObject && tw.targetObject->IsDestroyed()) {
-            tw.killed = true;
-            continue;
-        }
-        tw.elapsed += tw.unscaled ? unscaledDelta : scaledDelta;
-        if (tw.elapsed < tw.delay)
-            continue;
-        if (!tw.started) {
-            tw.started = true;
-            if (tw.motion != Tween::Motion::Callbacks)
-                BeginMotion(tw);
-            else if (tw.begin)
-                tw.begin();
-        }
-        const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
-        const bool done = progress >= 1.0f;
-        if (tw.motion != Tween::Motion::Callbacks)
-            ApplyMotion(tw, done ? 1.0f : EaseValue(tw.ease, progress));
-        else if (tw.apply)
-            tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
-        if (done) {
-            tw.completed = true;
-            if (tw.onComplete && !(tw.targetObject && tw.targetObject->IsDestroyed()))
-                tw.onComplete();
-        }
+        Step(*tweens[i], scaledDelta, unscaledDelta, currentFrame);
+        // Callbacks may have added tweens (and moved the list), never removed any.
+        if (!tweens[i]->IsActive())
+            Drop(i);
     }
     advancing = false;
-    std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+    if (killsOnThisThread != killsBefore)
+        RemoveInactive();  // a callback killed tweens the pass had already left behind
+    else
+        CloseHoles();
+}
+
+void TweenManager::Step(Tween& tw, float scaledDelta, float unscaledDelta, int64_t currentFrame) {
+    if (!tw.IsActive() || tw.createdFrame >= currentFrame)
+        return;
+    if (tw.targetObject && tw.targetObject->IsDestroyed()) {
+        tw.killed = true;
+        return;
+    }
+    tw.elapsed += tw.unscaled ? unscaledDelta : scaledDelta;
+    if (tw.elapsed < tw.delay)
+        return;
+    if (!tw.started) {
+        tw.started = true;
+        if (tw.motion != Tween::Motion::Callbacks)
+            BeginMotion(tw);
+        else if (tw.begin)
+            tw.begin();
+    }
+    const float progress = tw.length > 0 ? (tw.elapsed - tw.delay) / tw.length : 1.0f;
+    const bool done = progress >= 1.0f;
+    if (tw.motion != Tween::Motion::Callbacks)
+        ApplyMotion(tw, done ? 1.0f : EaseValue(tw.ease, progress));
+    else if (tw.apply)
+        tw.apply(done ? 1.0f : EaseValue(tw.ease, progress));
+    if (done) {
+        tw.completed = true;
+        if (tw.onComplete && !(tw.targetObject && tw.targetObject->IsDestroyed()))
+            tw.onComplete();
+    }
 }
 
 void TweenManager::KillTarget(const GameObject* target) {
+    ++killsOnThisThread;
     for (auto& t : tweens)
-        if (t->targetObject == target)
+        if (t && t->targetObject == target && !t->released) {
             t->killed = true;
+            Release(*t);
+        }
     if (!advancing)
-        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+        RemoveInactive();
 }
 
 void TweenManager::KillTargets(const std::vector<GameObject*>& targets) {
-    if (targets.empty())
+    size_t bound = 0;
+    for (const auto* target : targets)
+        bound += target->liveTweens;
+    if (bound == 0)
         return;
     std::vector<const GameObject*> sorted(targets.begin(), targets.end());
     std::sort(sorted.begin(), sorted.end());
+    ++killsOnThisThread;
     for (auto& t : tweens)
-        if (t->targetObject && t->targetObject->IsDestroyed() &&
-            std::binary_search(sorted.begin(), sorted.end(), t->targetObject))
+        if (t && !t->released && t->targetObject && t->targetObject->IsDestroyed() &&
+            std::binary_search(sorted.begin(), sorted.end(), t->targetObject)) {
             t->killed = true;
+            Release(*t);
+        }
     if (!advancing)
-        std::erase_if(tweens, [](const TweenRef& t) { return !t->IsActive(); });
+        RemoveInactive();
 }
 
 TweenRef TweenManager::AddMotion(Transform* t, Tween::Motion motion, float duration) {
@@ -202,7 +266,7 @@ void TweenManager::BeginMotion(Tween& tw) {
             tw.fromVector.y = t->localPosition.y;
             break;
         case Tween::Motion::Rotation:
-            tw.fromRotation = t->localRotation;
+            tw.rotationArc = SlerpArc(t->localRotation, tw.toRotation);
             break;
         case Tween::Motion::Jump:
             tw.fromVector = t->localPosition;
@@ -224,7 +288,7 @@ void TweenManager::ApplyMotion(Tween& tw, float e) {
             break;
         }
         case Tween::Motion::Rotation:
-            t->localRotation = Quaternion::Slerp(tw.fromRotation, tw.toRotation, e);
+            t->localRotation = tw.rotationArc.At(e);
             break;
         case Tween::Motion::Jump: {
             const int jumps = tw.jumps;

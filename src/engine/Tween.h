@@ -76,7 +76,7 @@ class Tween {
         unscaled = unscaledTime;
         return *this;
     }
-    void Kill() { killed = true; }
+    void Kill();
     bool IsActive() const { return !killed && !completed; }
     bool IsComplete() const { return completed; }
     GameObject* target() const { return targetObject; }
@@ -93,6 +93,7 @@ class Tween {
     bool started = false;
     bool completed = false;
     bool killed = false;
+    bool released = false;  // no longer counted in its target's liveTweens
     int64_t createdFrame = 0;
     // The transform tweens keep their values here rather than in callbacks: a note's
     // journey makes a dozen of them, and each callback would be an allocation.
@@ -102,7 +103,8 @@ class Tween {
     Transform* transform = nullptr;
     Vector3 Transform::*field = nullptr;
     Vector3 fromVector, toVector;
-    Quaternion fromRotation, toRotation;
+    Quaternion toRotation;
+    SlerpArc rotationArc;  // from the start value to toRotation
     float height = 0;
     std::function<void()> begin;             // captures the start value
     std::function<void(float eased)> apply;  // sets the value for eased progress 0..1
@@ -124,8 +126,11 @@ class TweenManager {
     void KillTarget(const GameObject* target);
     // The same for many targets, in one pass.
     void KillTargets(const std::vector<GameObject*>& targets);
-    void KillAll() { tweens.clear(); }
-    size_t Count() const { return tweens.size(); }
+    void KillAll() {
+        tweens.clear();
+        holes = 0;
+    }
+    size_t Count() const { return tweens.size() - holes; }
 
     // The tweens the game uses. Each takes its target's current value as the start.
     TweenRef LocalMove(Transform* t, Vector3 to, float duration);
@@ -150,9 +155,16 @@ class TweenManager {
     TweenRef AddMotion(Transform* t, Tween::Motion motion, float duration);
     static void BeginMotion(Tween& tween);
     static void ApplyMotion(Tween& tween, float eased);
+    static void Release(Tween& tween);
+    static void Step(Tween& tween, float scaledDelta, float unscaledDelta, int64_t frame);
+    void Drop(size_t index);
+    void RemoveInactive();
+    void CloseHoles();
 
     const TimeState& clock;
+    // In creation order; a dropped tween leaves an empty slot until enough pile up.
     std::vector<TweenRef> tweens;
+    size_t holes = 0;
     bool advancing = false;
 };
 

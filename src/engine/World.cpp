@@ -10,33 +10,6 @@
 namespace engine {
 
 namespace {
-// Removes `gone` from `list`, both in creation order once `gone` is sorted: the walk starts
-// at the first of them (newest objects sit at the end) and compares addresses only, so it
-// reads none of the world's other objects.
-template <class List, class Item, class Key, class Address>
-void EraseInCreationOrder(List& list, std::vector<Item*>& gone, Key key, Address address) {
-    if (gone.empty())
-        return;
-    std::sort(gone.begin(), gone.end(), [&](Item* a, Item* b) { return key(a) < key(b); });
-    auto out =
-        std::lower_bound(list.begin(), list.end(), key(gone.front()),
-                         [&](const auto& entry, uint64_t k) { return key(address(entry)) < k; });
-    size_t next = 0;
-    for (auto in = out; in != list.end(); ++in) {
-        if (next < gone.size() && address(*in) == gone[next])
-            ++next;
-        else if (out != in)
-            *out++ = std::move(*in);
-        else
-            ++out;
-    }
-    list.erase(out, list.end());
-    if (next != gone.size())  // out of order after all: remove the rest by address
-        std::erase_if(list, [&](const auto& entry) {
-            return std::find(gone.begin(), gone.end(), address(entry)) != gone.end();
-        });
-}
-
 World*& CurrentWorld() {
     static World* world = nullptr;
     return world;
@@ -84,12 +57,15 @@ World::~World() {
         if (!entry->stopped && entry->root)
             entry->root.destroy();
     routines.clear();
-    for (auto& object : objects)
+    for (auto& object : objects) {
+        if (!object)
+            continue;
         for (auto& c : object->components)
             if (c->awoken && !c->destroyed) {
                 c->destroyed = true;
                 c->OnDestroy();
             }
+    }
     objects.clear();
     if (CurrentWorld() == this)
         CurrentWorld() = previous;
@@ -111,6 +87,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects.back().get();
     object->serial = nextObjectSerial++;
+    object->slot = objects.size() - 1;
     object->scene = sceneManager.GetActiveScene().handle;
     if (parent) {
         object->transform()->SetParent(parent, false);
@@ -121,7 +98,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 std::vector<GameObject*> World::Objects() const {
     std::vector<GameObject*> out;
-    if (destroyPendingCount == 0) {
+    if (destroyPendingCount == 0 && objectHoles == 0) {
         out.resize(objects.size());
         for (size_t i = 0; i < objects.size(); ++i)
             out[i] = objects[i].get();
@@ -129,7 +106,7 @@ std::vector<GameObject*> World::Objects() const {
     }
     out.reserve(objects.size());
     for (auto& o : objects)
-        if (!o->IsDestroyed())
+        if (o && !o->IsDestroyed())
             out.push_back(o.get());
     return out;
 }
@@ -201,28 +178,44 @@ void World::RemoveDestroyed(const std::vector<GameObject*>& batch) {
     std::erase_if(pendingAwake, [](Component* c) { return c->destroyed; });
     std::erase_if(updaters, [](Component* c) { return c->destroyed; });
 
-    std::vector<Component*> gone;
     for (auto* object : batch)
-        for (auto& c : object->components)
-            gone.push_back(c.get());
-    EraseInCreationOrder(
-        updateOrder, gone, [](const Component* c) { return c->order; },
-        [](const Component* c) { return c; });
-
-    // Children are destroyed with their parents, so detach them all before freeing.
-    for (auto* object : batch)
-        object->transform()->Detach();
-    std::vector<GameObject*> objectsGone(batch);
-    EraseInCreationOrder(
-        objects, objectsGone, [](const GameObject* o) { return o->serial; },
-        [](const std::unique_ptr<GameObject>& o) { return o.get(); });
+        for (auto& c : object->components) {
+            updateOrder[c->updateSlot] = nullptr;
+            ++componentHoles;
+        }
+    // Children are destroyed with their parents, so detach them all before freeing; the
+    // newest first, so that each leaves from the end of its parent's list.
+    for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+        (*it)->transform()->Detach();
+    for (auto* object : batch) {
+        objects[object->slot].reset();
+        ++objectHoles;
+    }
     destroyPendingCount -= batch.size();
+    CompactObjects();
+}
+
+void World::CompactObjects() {
+    constexpr size_t FEW = 64;
+    if (componentHoles > FEW && componentHoles * 2 > updateOrder.size()) {
+        std::erase(updateOrder, nullptr);
+        for (size_t i = 0; i < updateOrder.size(); ++i)
+            updateOrder[i]->updateSlot = i;
+        componentHoles = 0;
+    }
+    if (objectHoles > FEW && objectHoles * 2 > objects.size()) {
+        std::erase(objects, nullptr);
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i]->slot = i;
+        objectHoles = 0;
+    }
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void World::Attach(GameObject* object, Component* component) {
     component->order = nextComponentOrder++;
+    component->updateSlot = updateOrder.size();
     updateOrder.push_back(component);
     if (component->updates)
         updaters.push_back(component);
@@ -279,7 +272,7 @@ void World::EndBuild() {
 void World::SetApplicationPaused(bool value) {
     paused = value;
     for (auto* c : std::vector<Component*>(updateOrder))
-        if (c->awoken && !c->destroyed && c->isActiveAndEnabled())
+        if (c && c->awoken && !c->destroyed && c->isActiveAndEnabled())
             c->OnApplicationPause(value);
     if (value)
         MakeSavesDurable("at the pause");
@@ -290,7 +283,7 @@ void World::Quit() {
         return;
     quitDone = true;
     for (auto* c : std::vector<Component*>(updateOrder))
-        if (c->awoken && !c->destroyed && c->isActiveAndEnabled())
+        if (c && c->awoken && !c->destroyed && c->isActiveAndEnabled())
             c->OnApplicationQuit();
     MakeSavesDurable("at the quit");
 }

@@ -39,11 +39,11 @@ class World {
     void DontDestroyOnLoad(GameObject* object);
     // Live objects in creation order.
     std::vector<GameObject*> Objects() const;
-    size_t ObjectCount() const { return objects.size(); }
+    size_t ObjectCount() const { return objects.size() - objectHoles; }
     template <class T>
     T* FindFirstObjectByType(bool includeInactive = false) const {
         for (auto& o : objects) {
-            if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy()))
+            if (!o || o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy()))
                 continue;
             if (auto* t = o->GetComponent<T>())
                 return t;
@@ -125,14 +125,19 @@ class World {
     void DestroyMarked();
     void RemoveDestroyed(const std::vector<GameObject*>& batch);
     void CompactRoutines();
+    void CompactObjects();
 
     TimeState clock;
     Input pointer;
     TweenManager tweenManager;
     SceneManager sceneManager;
 
+    // Both in creation order. A removed entry leaves an empty slot until so many pile up
+    // that closing the gaps costs less than moving every newer entry at each removal.
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> updateOrder;
+    size_t objectHoles = 0;
+    size_t componentHoles = 0;
     // The components of updateOrder that have an Update of their own, in the same order.
     std::vector<Component*> updaters;
     std::vector<Component*> pendingStart;

@@ -26,41 +26,64 @@ std::string FormatShortest(T value, int plainDigits) {
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx.
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string scientific(buffer, result.ptr);
-    const bool negative = scientific.front() == '-';
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific);
+    *result.ptr = '\0';
+    const char* p = buffer;
+    const bool negative = *p == '-';
     if (negative)
-        scientific.erase(0, 1);
-    const size_t e = scientific.find('e');
-    std::string digits = scientific.substr(0, e);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
-    const bool zero = digits == "0";
+        ++p;
+    const char* e = std::find(p, static_cast<const char*>(result.ptr), 'e');
+    char digits[64];
+    int count = 0;
+    for (const char* q = p; q < e; ++q)
+        if (*q != '.')
+            digits[count++] = *q;
+    const int exponent = std::atoi(e + 1);
+    const bool zero = count == 1 && digits[0] == '0';
 
-    std::string out = negative ? "-" : "";
-    const int count = static_cast<int>(digits.size());
+    // Built in place: some components log a number every frame.
+    char out[128];
+    int n = 0;
+    const auto put = [&](char c) { out[n++] = c; };
+    const auto putDigits = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            put(digits[i]);
+    };
+    if (negative)
+        put('-');
     if (zero || (exponent >= SMALLEST_PLAIN_EXPONENT && exponent < std::max(count, plainDigits))) {
         if (zero) {
-            out += "0";
+            put('0');
         } else if (exponent < 0) {
-            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+            put('0');
+            put('.');
+            for (int i = 0; i < -exponent - 1; ++i)
+                put('0');
+            putDigits(0, count);
         } else if (exponent + 1 >= count) {
-            out += digits + std::string(static_cast<size_t>(exponent + 1 - count), '0');
+            putDigits(0, count);
+            for (int i = 0; i < exponent + 1 - count; ++i)
+                put('0');
         } else {
-            out += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-                   digits.substr(static_cast<size_t>(exponent + 1));
+            putDigits(0, exponent + 1);
+            put('.');
+            putDigits(exponent + 1, count);
         }
-        return out;
+        return std::string(out, static_cast<size_t>(n));
     }
-    out += digits.substr(0, 1);
-    if (count > 1)
-        out += "." + digits.substr(1);
+    put(digits[0]);
+    if (count > 1) {
+        put('.');
+        putDigits(1, count);
+    }
     const int magnitude = std::abs(exponent);
-    out += exponent < 0 ? "E-" : "E+";
+    put('E');
+    put(exponent < 0 ? '-' : '+');
     if (magnitude < 10)
-        out += "0";
-    out += std::to_string(magnitude);
-    return out;
+        put('0');
+    const auto tail = std::to_chars(out + n, out + sizeof out, magnitude);
+    n = static_cast<int>(tail.ptr - out);
+    return std::string(out, static_cast<size_t>(n));
 }
 
 std::string_view Trim(std::string_view text) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
@@ -140,4 +143,88 @@ TEST(TweenTest, EasesStartAtZeroAndEndAtOne) {
     }
     EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f);  // overshoots
     EXPECT_LT(EaseValue(Ease::InBack, 0.2f), 0.0f);
+}
+
+// The rotation tween's arc, worked out once, gives what a fresh spherical interpolation
+// gives for each step, to the bit: notes' poses feed the game's output.
+TEST(TweenTest, SlerpArcMatchesAFreshInterpolationBitForBit) {
+    const auto reference = [](Quaternion a, Quaternion b, float t) {
+        float c = Quaternion::Dot(a, b);
+        if (c < 0) {
+            b = {-b.x, -b.y, -b.z, -b.w};
+            c = -c;
+        }
+        if (c > 0.9995f)
+            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                              a.w + (b.w - a.w) * t}
+                .Normalized();
+        const float theta = std::acos(c), s = std::sin(theta);
+        const float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+        return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                          a.w * wa + b.w * wb};
+    };
+    const Quaternion turned = Quaternion::Euler(10, 70, -20);
+    const struct {
+        Quaternion from, to;
+    } arcs[] = {
+        {Quaternion::identity(), Quaternion::identity()},
+        {Quaternion{-0.0f, 0, 0, 1}, Quaternion{-0.0f, 0, 0, 1}},  // -0 must become +0
+        {turned, turned},
+        {Quaternion{0, 0, 0, 2}, Quaternion{0, 0, 0, 2}},  // not of unit length
+        {Quaternion::identity(), turned},
+        {turned, Quaternion{-turned.x, -turned.y, -turned.z, -turned.w}},  // the same, negated
+        {Quaternion::Euler(0, 0.01f, 0), Quaternion::identity()},          // nearly the same
+        {Quaternion::Euler(0, 170, 0), Quaternion::Euler(0, -170, 0)},
+    };
+    const auto bits = [](Quaternion q) {
+        return std::vector<uint32_t>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                     std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (const auto& arc : arcs) {
+        const SlerpArc stepped(arc.from, arc.to);
+        for (float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f, -0.2f, 1.3f}) {
+            EXPECT_EQ(bits(stepped.At(t)), bits(reference(arc.from, arc.to, t))) << t;
+            EXPECT_EQ(bits(Quaternion::Slerp(arc.from, arc.to, t)),
+                      bits(reference(arc.from, arc.to, t)));
+        }
+        EXPECT_TRUE(std::isnan(stepped.At(NAN).w));
+    }
+}
+
+// Tweens that end leave the list in the pass that ends them, including those a callback
+// kills behind or ahead of the pass, and many of them leave the rest in creation order.
+TEST(TweenTest, EndedAndKilledTweensLeaveAndTheRestKeepTheirOrder) {
+    World world;
+    auto* o = GameObject::Create("o");
+    std::vector<int> completed;
+    std::vector<TweenRef> refs;
+    for (int i = 0; i < 200; ++i) {
+        refs.push_back(world.tweens().Float(
+            o, [] { return 0.0f; }, [](float) {}, 1, i % 2 ? 0.05f : 0.5f));
+        refs.back()->OnComplete([&completed, i] { completed.push_back(i); });
+    }
+    TweenRef behind = refs[10], ahead = refs[190];
+    refs[1]->OnComplete([&] {
+        completed.push_back(1);
+        ahead->Kill();
+    });
+    refs[199]->OnComplete([&] {
+        completed.push_back(199);
+        behind->Kill();
+    });
+    world.Step(0.1f);  // the odd ones (0.05 s) complete
+    std::vector<int> odd;
+    for (int i = 1; i < 200; i += 2)
+        odd.push_back(i);
+    EXPECT_EQ(completed, odd);
+    EXPECT_EQ(world.tweens().Count(), 98u);  // 100 even ones, two of them killed
+    completed.clear();
+    for (int i = 0; i < 6; ++i)
+        world.Step(0.1f);
+    std::vector<int> even;
+    for (int i = 0; i < 200; i += 2)
+        if (i != 10 && i != 190)
+            even.push_back(i);
+    EXPECT_EQ(completed, even);
+    EXPECT_EQ(world.tweens().Count(), 0u);
 }

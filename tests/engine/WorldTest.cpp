@@ -294,3 +294,41 @@ TEST_F(WorldTest, GetComponentSeesComponentsAddedAfterALookup) {
     o->AddComponent<Probe>("second");
     EXPECT_EQ(o->GetComponent<Probe>(), inherits);
 }
+
+// Enough removals for the world to close its gaps, between frames and mixed with new
+// objects: the survivors keep their order, count, updates, lookups and pauses.
+TEST_F(WorldTest, ManyRemovalsKeepTheSurvivorsInOrder) {
+    std::vector<GameObject*> kept;
+    int made = 0;
+    auto make = [&] {
+        auto* o = GameObject::Create("o" + std::to_string(made));
+        o->AddComponent<Probe>(std::to_string(made++));
+        return o;
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> batch;
+        for (int i = 0; i < 100; ++i)
+            batch.push_back(make());
+        world.Step(0.1f);
+        for (int i = 0; i < 100; ++i) {
+            if (i % 10 == 3)
+                kept.push_back(batch[i]);
+            else
+                GameObject::Destroy(batch[i]);
+        }
+        world.Step(0.1f);
+        EXPECT_EQ(world.Objects(), kept);
+        EXPECT_EQ(world.ObjectCount(), kept.size());
+    }
+    journal.clear();
+    world.Step(0.1f);
+    std::vector<std::string> updates;
+    for (auto* o : kept)
+        updates.push_back(o->GetComponent<Probe>()->tag + ".Update");
+    EXPECT_EQ(journal, updates);
+    EXPECT_EQ(world.FindFirstObjectByType<Probe>(), kept.front()->GetComponent<Probe>());
+    journal.clear();
+    world.SetApplicationPaused(true);
+    EXPECT_EQ(journal.size(), kept.size());
+    EXPECT_EQ(journal.front(), "3.Pause(true)");
+}

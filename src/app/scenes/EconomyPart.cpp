@@ -83,17 +83,26 @@ GameObject* Part(World& world, const char* name, Transform* parent, Vector3 posi
 }
 
 // A banknote: a blank sheet with one face per denomination (child k shows "$k"), all
-// hidden until the press stamps it.
+// hidden until the press stamps it. Its notes share one sheet material and the texts are
+// made once: a busy row prints a hundred notes a second.
 engine::Prefab NoteTemplate() {
-    return engine::Prefab([](World& world, Transform* parent) {
+    struct Faces {
+        std::string name, text;
+    };
+    auto faces = std::make_shared<std::vector<Faces>>();
+    for (int k = 0; k <= DENOMINATIONS; ++k)
+        faces->push_back({"face" + std::to_string(k), "$" + std::to_string(k)});
+    MaterialRef sheet = Plain("note", NOTE);
+    return engine::Prefab([faces, sheet](World& world, Transform* parent) {
         auto* note = world.CreateObject("note", parent);
         note->transform()->localScale = {0.55f, 0.03f, 0.32f};
-        note->AddComponent<engine::Renderer>(std::vector<MaterialRef>{Plain("note", NOTE)},
+        note->transform()->ReserveChildren(faces->size());
+        note->AddComponent<engine::Renderer>(std::vector<MaterialRef>{sheet},
                                              engine::MeshShape::Note);
-        for (int k = 0; k <= DENOMINATIONS; ++k) {
-            auto* face = world.CreateObject("face" + std::to_string(k), note->transform());
+        for (const auto& f : *faces) {
+            auto* face = world.CreateObject(f.name, note->transform());
             face->transform()->localPosition = {0, 1, 0};
-            face->AddComponent<engine::Text>("$" + std::to_string(k))->fontSize = 28;
+            face->AddComponent<engine::Text>(f.text)->fontSize = 28;
             face->SetActive(false);
         }
         return note;

@@ -46,7 +46,8 @@ std::string PrinterRowUpgrade::Information() const {
             ++count;
         }
     // No active printer has no mean to show.
-    return FormatMean(count > 0 ? sum / count : 0.0f);
+    return meanText.Of(count > 0 ? sum / count : 0.0f,
+                       [this](float mean) { return FormatMean(mean); });
 }
 
 bool PrinterRowUpgrade::IsMaxReached() const {
@@ -64,8 +65,9 @@ void AddPrinterButton::ApplyUpgrade() {
 
 bool AddPrinterButton::IsEnabled() const {
     // Past the add limit a purchase would take the money and add nothing.
-    return !printersManager->CanMerge() && printersManager->CheckPrinterCount() &&
-           bank->CheckMoney(price);
+    // The cheap checks first: CanMerge walks the row.
+    return bank->CheckMoney(price) && printersManager->CheckPrinterCount() &&
+           !printersManager->CanMerge();
 }
 
 std::string AddPrinterButton::Information() const {
@@ -81,7 +83,7 @@ void MergeButton::ApplyUpgrade() {
 }
 
 bool MergeButton::IsEnabled() const {
-    return printersManager->CanMerge() && bank->CheckMoney(price);
+    return bank->CheckMoney(price) && printersManager->CanMerge();
 }
 
 bool MergeButton::IsMaxReached() const {
@@ -130,7 +132,7 @@ bool IncomeButton::IsEnabled() const {
 }
 
 std::string IncomeButton::Information() const {
-    return FormatFixed(bank->income, 2);
+    return incomeText.Of(bank->income, [](float income) { return FormatFixed(income, 2); });
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/buttons/FigureText.h"
 #include "game/buttons/UpgradeButton.h"
 
 namespace game {
@@ -41,6 +42,9 @@ class PrinterRowUpgrade : public PrinterRowButton {
     bool IsEnabled() const override;
     std::string Information() const override;
     bool IsMaxReached() const override;
+
+  private:
+    mutable FigureText meanText;
 };
 
 // Buys one more printer (the next slot). Disabled while a merge is possible, so that the
@@ -105,6 +109,9 @@ class IncomeButton : public UpgradeButton {
     void ApplyUpgrade() override;
     bool IsEnabled() const override;
     std::string Information() const override;
+
+  private:
+    mutable FigureText incomeText;
 };
 
 }  // namespace game

@@ -20,8 +20,13 @@ void ConveyorBelt::Update() {
     if (speed == 0)
         return;
     y += world().time().deltaTime / speed;
-    if (mat)
-        mat->SetTextureOffset("_MainTex", {0, y});
+    if (!mat)
+        return;
+    if (offsetOwner != mat) {
+        offsetOwner = mat;
+        offset = &mat->TextureOffset("_MainTex");
+    }
+    *offset = {0, y};
 }
 
 }  // namespace game

@@ -20,6 +20,11 @@ class ConveyorBelt : public engine::Component {
 
     void Start() override;
     void Update() override;
+
+  private:
+    // `mat`'s offset, found once; the reference keeps that material alive meanwhile.
+    engine::MaterialRef offsetOwner;
+    engine::Vector2* offset = nullptr;
 };
 
 }  // namespace game

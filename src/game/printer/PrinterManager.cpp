@@ -162,36 +162,36 @@ void PrinterManager::SetMaterial() {
 
 // Each step below starts when the previous one completes; T is read anew at every step so
 // that a speed upgrade shortens only the steps that start after it. Every tween is bound
-// to the note and dies with it.
+// to the note and dies with it. The callbacks hold two pointers, small enough to need no
+// allocation of their own.
 void PrinterManager::PrintNote() {
     engine::GameObject* note = moneyPrefab.Instantiate(world(), positions[0]);
     engine::Transform* t = note->transform();
     t->localPosition = Vector3::zero();
     t->localRotation = Quaternion::identity();
 
-    auto toAnchor = [this, t](size_t index) { t->SetParent(positions[index], true); };
-    toAnchor(1);
+    ToAnchor(t, 1);
     Turn(world().tweens(), t, StepTime());
-    Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
-        toAnchor(2);
+    Move(world().tweens(), t, StepTime())->OnComplete([this, note] {
+        engine::Transform* t = ToAnchor(note->transform(), 2);
         Turn(world().tweens(), t, StepTime());
-        Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
-            toAnchor(3);
+        Move(world().tweens(), t, StepTime())->OnComplete([this, note] {
+            engine::Transform* t = ToAnchor(note->transform(), 3);
             Turn(world().tweens(), t, StepTime());
-            Hop(world().tweens(), t, LOW_HOP, StepTime())->OnComplete([this, t, note, toAnchor] {
-                toAnchor(4);
+            Hop(world().tweens(), t, LOW_HOP, StepTime())->OnComplete([this, note] {
+                engine::Transform* t = ToAnchor(note->transform(), 4);
                 Turn(world().tweens(), t, StepTime());
-                Move(world().tweens(), t, StepTime())->OnComplete([this, t, note, toAnchor] {
+                Move(world().tweens(), t, StepTime())->OnComplete([this, note] {
                     const float T = StepTime();
                     engine::TweenManager& tweens = world().tweens();
                     tweens.LocalMoveY(press->transform(), PRESS_DOWN_Y, T / 2)
                         ->SetEase(Ease::Linear);
                     // The stamp comes when the press reaches the note.
                     tweens.Add(note, T / 2, {}, {})->OnComplete([this, note] { StampNote(note); });
-                    toAnchor(5);
+                    engine::Transform* t = ToAnchor(note->transform(), 5);
                     Turn(tweens, t, T, T);
-                    Hop(tweens, t, HIGH_HOP, T, T)->OnComplete([this, t, note, toAnchor] {
-                        toAnchor(6);
+                    Hop(tweens, t, HIGH_HOP, T, T)->OnComplete([this, note] {
+                        engine::Transform* t = ToAnchor(note->transform(), 6);
                         Turn(world().tweens(), t, StepTime());
                         Hop(world().tweens(), t, LOW_HOP, StepTime())->OnComplete([note] {
                             engine::GameObject::Destroy(note);
@@ -201,6 +201,11 @@ void PrinterManager::PrintNote() {
             });
         });
     });
+}
+
+engine::Transform* PrinterManager::ToAnchor(engine::Transform* note, size_t index) const {
+    note->SetParent(positions[index], true);
+    return note;
 }
 
 void PrinterManager::StampNote(engine::GameObject* note) {

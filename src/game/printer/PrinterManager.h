@@ -78,6 +78,8 @@ class PrinterManager : public engine::Component {
     bool CheckWiring() const;
     engine::Routine PrintLoop();
     void PrintNote();
+    // Moves the note under the path's anchor `index`, keeping where it is in the world.
+    engine::Transform* ToAnchor(engine::Transform* note, size_t index) const;
     void StampNote(engine::GameObject* note);
     float StepTime() const { return timer / PATH_LENGTH; }
 

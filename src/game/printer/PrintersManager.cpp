@@ -149,10 +149,11 @@ bool PrintersManager::CanMerge() const {
         const int32_t v = GetVal(i);
         if (v >= fullValue)
             continue;
-        ++repacked;
+        if (++repacked >= 2)
+            return true;  // the rest of the row cannot change the answer
         pool += v;
     }
-    return repacked >= 2 || (repacked == 1 && pool == 0);
+    return repacked == 1 && pool == 0;
 }
 
 void PrintersManager::MergePrinter() {
