@@ -11,8 +11,7 @@ inline app::AppOptions ShippedOptions(const std::filesystem::path& dataDir) {
     app::AppOptions options;
     options.dataDir = dataDir;
     options.productFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/product.json";
-    options.deviceFile =
-        std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
+    options.deviceFile = std::filesystem::path(MINTPRESS_SOURCE_DIR) / "config/device/default.json";
     return options;
 }
 
