@@ -1,6 +1,7 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -57,8 +58,14 @@ SlerpArc::SlerpArc(Quaternion from, Quaternion to) : a(from), b(to) {
     nearlySame = cosTheta > 0.9995f;
     // a + (b - a) * t is then a itself, unless a holds a -0 that + 0 would turn into +0.
     const auto plain = [](float v) { return std::isfinite(v) && !(v == 0 && std::signbit(v)); };
-    if (nearlySame && std::memcmp(&a, &b, sizeof a) == 0 && plain(a.x) && plain(a.y) &&
-        plain(a.z) && plain(a.w)) {
+    const auto bits = [](float v) {
+        uint32_t out = 0;
+        std::memcpy(&out, &v, sizeof out);
+        return out;
+    };
+    const bool sameBits = bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) &&
+                          bits(a.z) == bits(b.z) && bits(a.w) == bits(b.w);
+    if (nearlySame && sameBits && plain(a.x) && plain(a.y) && plain(a.z) && plain(a.w)) {
         isSteady = true;
         steady = a.Normalized();
     }
