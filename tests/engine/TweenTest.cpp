@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -176,9 +176,12 @@ TEST(TweenTest, SlerpArcMatchesAFreshInterpolationBitForBit) {
         {Quaternion::Euler(0, 0.01f, 0), Quaternion::identity()},          // nearly the same
         {Quaternion::Euler(0, 170, 0), Quaternion::Euler(0, -170, 0)},
     };
+    // Copied, not bit_cast: the page's standard library has no std::bit_cast.
     const auto bits = [](Quaternion q) {
-        return std::vector<uint32_t>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
-                                     std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+        std::vector<uint32_t> out(4);
+        const float parts[] = {q.x, q.y, q.z, q.w};
+        std::memcpy(out.data(), parts, sizeof parts);
+        return out;
     };
     for (const auto& arc : arcs) {
         const SlerpArc stepped(arc.from, arc.to);
