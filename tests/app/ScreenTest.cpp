@@ -137,32 +137,55 @@ app::AppOptions Shipped(const std::filesystem::path& dir) {
     return options;
 }
 
+// The game in this process with its screen, painted onto a recording canvas.
+struct PaintedGame {
+    explicit PaintedGame(const app::AppOptions& options)
+        : game(options, app::MemoryPlatform()),
+          runner(game, out),
+          screen(game.world(), game.simulated().device),
+          view(app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height())) {}
+    ~PaintedGame() { game.world().onDraw = nullptr; }
+    PaintedGame(const PaintedGame&) = delete;
+    PaintedGame& operator=(const PaintedGame&) = delete;
+
+    // Every frame the world draws is painted and replayed onto the canvas.
+    void PaintEveryFrame() {
+        game.world().onDraw = [this] {
+            screen.Paint(list, canvas, view);
+            canvas.Replay(list, view);
+        };
+    }
+    // The end of what the run printed, for a failure's message.
+    std::string Tail() const {
+        const std::string text = out.str();
+        return text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+    }
+
+    app::GameApp game;
+    std::ostringstream out;
+    app::HeadlessRunner runner;
+    RecordingCanvas canvas;
+    app::GameScreen screen;
+    app::CanvasView view;
+    app::DisplayList list;
+};
+
 TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
     const auto dir = testrun::FreshFolder("screen");
     const app::AppOptions options = Shipped(dir);
     engine::LogCapture quiet;
     std::vector<std::string> stages;
     {
-        app::GameApp game(options, app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.simulated().device);
-        const auto view =
-            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-        app::DisplayList list;
-        game.world().onDraw = [&] {
-            screen.Paint(list, canvas, view);
-            canvas.Replay(list, view);
-        };
-        runner.commands().Add("stage", "stage NAME  check what was drawn",
-                              [&](const std::vector<std::string>& args,
-                                  app::CommandContext& ctx) -> std::optional<std::string> {
-                                  stages.push_back(args.at(0));
-                                  ExpectDrawnAsTheGameIs(ctx.app.world(), canvas.replayed,
-                                                         args.at(0));
-                                  return std::nullopt;
-                              });
+        PaintedGame g(options);
+        g.PaintEveryFrame();
+        g.runner.commands().Add("stage", "stage NAME  check what was drawn",
+                                [&](const std::vector<std::string>& args,
+                                    app::CommandContext& ctx) -> std::optional<std::string> {
+                                    stages.push_back(args.at(0));
+                                    ExpectDrawnAsTheGameIs(ctx.app.world(), g.canvas.replayed,
+                                                           args.at(0));
+                                    return std::nullopt;
+                                });
         std::string script = "wait 4\nstage start\n";
         for (int i = 0; i < 12; ++i)
             script += "tap\n";
@@ -175,9 +198,7 @@ TEST(ScreenTest, EachStageIsDrawnAsTheGameStandsWithoutAnyPlatform) {
             "press merge\nframes 2\nstage merged\npress speed\npress income\nframes 2\n"
             "stage upgraded\n";
         std::istringstream in(script);
-        EXPECT_EQ(runner.Run(in), 0)
-            << out.str().substr(out.str().size() > 1500 ? out.str().size() - 1500 : 0);
-        game.world().onDraw = nullptr;
+        EXPECT_EQ(g.runner.Run(in), 0) << g.Tail();
     }
     EXPECT_EQ(stages.size(), 6u);
     std::filesystem::remove_all(dir);
@@ -195,23 +216,13 @@ TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
     engine::LogCapture quiet;
     int checked = 0;
     {
-        app::GameApp game(options, app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.simulated().device);
-        const auto view =
-            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-        app::DisplayList list;
-        game.world().onDraw = [&] {
-            screen.Paint(list, canvas, view);
-            canvas.Replay(list, view);
-        };
-        runner.commands().Add(
+        PaintedGame g(options);
+        g.PaintEveryFrame();
+        g.runner.commands().Add(
             "stage", "stage NAME  check what was drawn",
             [&](const std::vector<std::string>& args,
                 app::CommandContext& ctx) -> std::optional<std::string> {
-                ExpectDrawnAsTheGameIs(ctx.app.world(), canvas.replayed, args.at(0));
+                ExpectDrawnAsTheGameIs(ctx.app.world(), g.canvas.replayed, args.at(0));
                 engine::GameObject* object = nullptr;
                 for (auto* o : ctx.app.world().Objects())
                     if (!o->IsDestroyed() && o->name() == "tip_jar")
@@ -219,7 +230,7 @@ TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
                 EXPECT_TRUE(object) << "no tip_jar button in the scene";
                 if (object) {
                     const Rect r = object->GetComponent<engine::RectTransform>()->ScreenRect();
-                    EXPECT_TRUE(TextIn(canvas.replayed, "TIPS", r)) << args.at(0);
+                    EXPECT_TRUE(TextIn(g.canvas.replayed, "TIPS", r)) << args.at(0);
                     EXPECT_GT(r.width, 0);
                 }
                 ++checked;
@@ -230,8 +241,7 @@ TEST(ScreenTest, ASixthUpgradeIsDrawnFromTheTableAlone) {
             script += "tap\n";
         script += "frames 2\nstage affordable\npress tip_jar\nframes 2\nstage bought\n";
         std::istringstream in(script);
-        EXPECT_EQ(runner.Run(in), 0) << out.str().substr(0, 1500);
-        game.world().onDraw = nullptr;
+        EXPECT_EQ(g.runner.Run(in), 0) << g.Tail();
     }
     EXPECT_EQ(checked, 3);
     std::filesystem::remove_all(dir);
@@ -243,30 +253,22 @@ TEST(ScreenTest, PausedNothingNewIsDrawn) {
     const app::AppOptions options = Shipped(dir);
     engine::LogCapture quiet;
     {
-        app::GameApp game(options, app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.simulated().device);
-        const auto view =
-            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-        app::DisplayList list;
+        PaintedGame g(options);
         app::RepaintGate gate;
         int shown = 0;
-        game.world().onDraw = [&] {
-            screen.Paint(list, canvas, view);
-            shown += gate.ShouldShow(list) ? 1 : 0;
+        g.game.world().onDraw = [&] {
+            g.screen.Paint(g.list, g.canvas, g.view);
+            shown += gate.ShouldShow(g.list) ? 1 : 0;
         };
         std::istringstream playing("wait 1.5\ntap\nframes 30\n");
-        EXPECT_EQ(runner.Run(playing), 0);
+        EXPECT_EQ(g.runner.Run(playing), 0);
         EXPECT_GT(shown, 20) << "playing, the printer and the floats move";
         std::istringstream paused("pause\nframes 120\n");
-        EXPECT_EQ(runner.Run(paused), 0);
+        EXPECT_EQ(g.runner.Run(paused), 0);
         shown = 0;
         std::istringstream still("frames 120\n");
-        EXPECT_EQ(runner.Run(still), 0);
+        EXPECT_EQ(g.runner.Run(still), 0);
         EXPECT_EQ(shown, 0) << "two paused seconds drew something new";
-        game.world().onDraw = nullptr;
     }
     std::filesystem::remove_all(dir);
 }
@@ -297,24 +299,14 @@ TEST(ScreenTest, TheRewardWindowIsAPopUpOverADimmedFieldWithTheBarAndBalanceUnco
         const auto dir = testrun::FreshFolder("screen");
         engine::LogCapture quiet;
         {
-            app::GameApp game(Shipped(dir), app::MemoryPlatform());
-            std::ostringstream out;
-            app::HeadlessRunner runner(game, out);
-            RecordingCanvas canvas;
-            app::GameScreen screen(game.world(), game.simulated().device);
-            const auto view =
-                app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-            app::DisplayList list;
-            game.world().onDraw = [&] {
-                screen.Paint(list, canvas, view);
-                canvas.Replay(list, view);
-            };
+            PaintedGame g(Shipped(dir));
+            g.PaintEveryFrame();
             std::istringstream script(std::string(fill ? "" : "ads fill off\n") + "wait 27\n");
-            EXPECT_EQ(runner.Run(script), 0);
-            const auto* panel = app::RewardPopup::ShownPanel(game.world());
+            EXPECT_EQ(g.runner.Run(script), 0);
+            const auto* panel = app::RewardPopup::ShownPanel(g.game.world());
             ASSERT_TRUE(panel) << "the window opened";
             const Rect window = panel->GetComponent<engine::RectTransform>()->ScreenRect();
-            const auto& ops = canvas.replayed.ops();
+            const auto& ops = g.canvas.replayed.ops();
             size_t dim = ops.size();
             for (size_t i = 0; i < ops.size(); ++i)
                 if (ops[i].kind == DrawOp::Kind::Rect && ops[i].color == app::RewardPopup::DIM)
@@ -328,25 +320,24 @@ TEST(ScreenTest, TheRewardWindowIsAPopUpOverADimmedFieldWithTheBarAndBalanceUnco
                 }
             }
             const Rect field = ops[dim].rect;
-            auto* bank = game.world().FindFirstObjectByType<game::Bank>(true);
+            auto* bank = g.game.world().FindFirstObjectByType<game::Bank>(true);
             ASSERT_TRUE(bank && bank->moneyText);
             EXPECT_FALSE(Overlap(
                 field,
                 bank->moneyText->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect()))
                 << "the balance is not dimmed";
-            for (auto* object : game.world().Objects()) {
+            for (auto* object : g.game.world().Objects()) {
                 if (object->GetComponent<game::UpgradeButton>() && object->activeInHierarchy()) {
                     EXPECT_FALSE(
                         Overlap(field, object->GetComponent<engine::RectTransform>()->ScreenRect()))
                         << object->name() << " is not dimmed";
                 }
             }
-            const auto* claim = TextIn(canvas.replayed, app::RewardPopup::NO_AD_TEXT, window);
+            const auto* claim = TextIn(g.canvas.replayed, app::RewardPopup::NO_AD_TEXT, window);
             EXPECT_EQ(claim != nullptr, !fill) << (fill ? "an ad is ready" : "no ad can load");
             if (claim) {
                 EXPECT_GT(static_cast<size_t>(claim - ops.data()), dim) << "drawn over the button";
             }
-            game.world().onDraw = nullptr;
         }
         std::filesystem::remove_all(dir);
     }
@@ -359,32 +350,29 @@ TEST(ScreenTest, ThePointerReachesTheGearBeforeTheGame) {
     const app::AppOptions options = Shipped(dir);
     engine::LogCapture quiet;
     {
-        app::GameApp game(options, app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        app::GameScreen screen(game.world(), game.simulated().device);
-        game.Start();
-        runner.RunSeconds(1.5);
-        auto* bank = game.world().FindFirstObjectByType<game::Bank>(true);
+        PaintedGame g(options);
+        g.game.Start();
+        g.runner.RunSeconds(1.5);
+        auto* bank = g.game.world().FindFirstObjectByType<game::Bank>(true);
         ASSERT_TRUE(bank);
         const float before = bank->money;
 
         const Rect gear = app::SettingsPanel::GearButton();
-        screen.PointerDown({gear.x + gear.width / 2, gear.y + gear.height / 2});
-        EXPECT_FALSE(screen.pointerHeld());
-        EXPECT_TRUE(screen.settingsGear().isOpen());
-        runner.RunFrames(2);
+        g.screen.PointerDown({gear.x + gear.width / 2, gear.y + gear.height / 2});
+        EXPECT_FALSE(g.screen.pointerHeld());
+        EXPECT_TRUE(g.screen.settingsGear().isOpen());
+        g.runner.RunFrames(2);
         EXPECT_EQ(bank->money, before) << "the gear's press is not a tap";
-        screen.PointerDown({10, 10});  // outside the panel: closes it
-        EXPECT_FALSE(screen.settingsGear().isOpen());
+        g.screen.PointerDown({10, 10});  // outside the panel: closes it
+        EXPECT_FALSE(g.screen.settingsGear().isOpen());
 
         const engine::Vector2 field{engine::Screen::width() / 2.0f,
                                     engine::Screen::height() / 2.0f};
-        screen.PointerDown(field);
-        EXPECT_TRUE(screen.pointerHeld());
-        runner.RunFrames(1);
-        screen.PointerUp(field);
-        runner.RunFrames(1);
+        g.screen.PointerDown(field);
+        EXPECT_TRUE(g.screen.pointerHeld());
+        g.runner.RunFrames(1);
+        g.screen.PointerUp(field);
+        g.runner.RunFrames(1);
         EXPECT_EQ(bank->money, before + 1) << "a tap on the play field";
     }
     std::filesystem::remove_all(dir);
@@ -433,31 +421,19 @@ struct PaintedRun {
 
     void Run(const app::AppOptions& options, const std::string& script) {
         engine::LogCapture quiet;
-        app::GameApp game(options, app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.simulated().device);
-        const auto view =
-            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-        app::DisplayList list;
-        game.world().onDraw = [&] {
-            screen.Paint(list, canvas, view);
-            canvas.Replay(list, view);
-        };
-        runner.commands().Add("stage", "stage NAME  check what was drawn",
-                              [&](const std::vector<std::string>& args,
-                                  app::CommandContext& ctx) -> std::optional<std::string> {
-                                  seen.push_back(args.at(0));
-                                  SCOPED_TRACE(args.at(0));
-                                  if (auto it = checks.find(args.at(0)); it != checks.end())
-                                      it->second(ctx.app.world(), canvas.replayed, screen);
-                                  return std::nullopt;
-                              });
+        PaintedGame g(options);
+        g.PaintEveryFrame();
+        g.runner.commands().Add("stage", "stage NAME  check what was drawn",
+                                [&](const std::vector<std::string>& args,
+                                    app::CommandContext& ctx) -> std::optional<std::string> {
+                                    seen.push_back(args.at(0));
+                                    SCOPED_TRACE(args.at(0));
+                                    if (auto it = checks.find(args.at(0)); it != checks.end())
+                                        it->second(ctx.app.world(), g.canvas.replayed, g.screen);
+                                    return std::nullopt;
+                                });
         std::istringstream in(script);
-        EXPECT_EQ(runner.Run(in), 0)
-            << out.str().substr(out.str().size() > 1500 ? out.str().size() - 1500 : 0);
-        game.world().onDraw = nullptr;
+        EXPECT_EQ(g.runner.Run(in), 0) << g.Tail();
     }
 };
 
@@ -655,25 +631,18 @@ TEST(ScreenTest, NoticesLeaveThePricesAndTheAdBannerClear) {
     const auto dir = testrun::FreshFolder("screen");
     engine::LogCapture quiet;
     {
-        app::GameApp game(Shipped(dir), app::MemoryPlatform());
-        std::ostringstream out;
-        app::HeadlessRunner runner(game, out);
-        RecordingCanvas canvas;
-        app::GameScreen screen(game.world(), game.simulated().device);
-        const auto view =
-            app::CanvasView::Fit(540, 960, engine::Screen::width(), engine::Screen::height());
-        game.Start();
-        runner.RunSeconds(4);
-        screen.ShowNotice("paused");
-        app::DisplayList list;
-        screen.Paint(list, canvas, view);
+        PaintedGame g(Shipped(dir));
+        g.game.Start();
+        g.runner.RunSeconds(4);
+        g.screen.ShowNotice("paused");
+        g.screen.Paint(g.list, g.canvas, g.view);
         const DrawOp* notice = nullptr;
-        for (const auto& op : list.ops())
+        for (const auto& op : g.list.ops())
             if (op.kind == DrawOp::Kind::Text && op.text == "paused")
                 notice = &op;
         ASSERT_TRUE(notice);
         int covered = 0;
-        for (auto* object : game.world().Objects()) {
+        for (auto* object : g.game.world().Objects()) {
             const auto* rect = object->GetComponent<engine::RectTransform>();
             if (!rect || !object->activeInHierarchy() ||
                 !(object->GetComponent<game::UpgradeButton>() || object->name() == "BannerAdView"))
