@@ -1,8 +1,8 @@
 // The player's page draws the game on its canvas, letterboxed to the portrait shape, and
 // plays it with the mouse and with a finger (Chromium's touch emulation).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium, pagePoint, SETTINGS_GEAR, SETTINGS_ENTRY } from './page-site.mjs';
+import { pageForTests, pagePoint, SETTINGS_GEAR, SETTINGS_ENTRY } from './page-site.mjs';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -14,20 +14,7 @@ const TAP_PAD = [0.5, 0.69];
 const PRINTER_BUTTON = [0.09, 0.925];
 const CONSENT_BUTTON = [0.5, 0.68];
 
-let server;
-let browser;
-let address;
-
-before(async () => {
-  server = await serveSite();
-  address = server.address;
-  browser = await launchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const served = pageForTests();
 
 function state(page) {
   return page.evaluate(() => window.mintpress.playState());
@@ -36,7 +23,7 @@ function state(page) {
 // The page playing, past the loading scene.
 async function openGame(context) {
   const page = await context.newPage();
-  await page.goto(address);
+  await page.goto(served.address);
   await page.waitForFunction(() => window.mintpress && window.mintpress.state !== 'loading');
   assert.equal(await page.evaluate(() => window.mintpress.state), 'playing');
   await page.waitForFunction(() => {
@@ -88,7 +75,7 @@ async function tapsAndPurchase(page, tap) {
 }
 
 test('the mouse plays the game drawn on a letterboxed canvas that follows the viewport', async () => {
-  const context = await browser.newContext({ viewport: { width: 640, height: 720 } });
+  const context = await served.browser.newContext({ viewport: { width: 640, height: 720 } });
   try {
     const page = await openGame(context);
     if (screenshots) await page.screenshot({ path: path.join(screenshots, 'canvas-started.png') });
@@ -119,7 +106,7 @@ test('the mouse plays the game drawn on a letterboxed canvas that follows the vi
 });
 
 test('a finger on a high-density phone screen taps the printer and buys another', async () => {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+  const context = await served.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                              isMobile: true, hasTouch: true });
   try {
     const page = await openGame(context);
@@ -134,11 +121,11 @@ test('a finger on a high-density phone screen taps the printer and buys another'
 });
 
 test('a finger accepts the consent form, drawn over the loading scene, and the game starts', async () => {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+  const context = await served.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                              isMobile: true, hasTouch: true });
   try {
     const page = await context.newPage();
-    await page.goto(address + '?device=consent-form');
+    await page.goto(served.address + '?device=consent-form');
     await page.waitForFunction(() => window.mintpress && window.mintpress.state === 'playing');
     await page.waitForTimeout(1500);
     assert.equal((await state(page)).game.scene, 0, 'the game started without the form');
@@ -159,7 +146,7 @@ test('the drawn settings panel\'s save entries open the file picker and download
     ['desktop', { viewport: { width: 1280, height: 800 } }, (page, x, y) => page.mouse.click(x, y)],
   ];
   for (const [name, options, tap] of fronts) {
-    const context = await browser.newContext({ ...options, acceptDownloads: true });
+    const context = await served.browser.newContext({ ...options, acceptDownloads: true });
     try {
       const page = await openGame(context);
       const gear = await pagePoint(page, SETTINGS_GEAR);

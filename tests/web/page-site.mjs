@@ -1,6 +1,7 @@
 // The built page served on a loopback port, and Debian's Chromium, for the page's tests and the
 // kill storm.
 import { spawnSync } from 'node:child_process';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { readFileSync, existsSync } from 'node:fs';
@@ -23,6 +24,23 @@ export async function serveSite(folder = site, needs = 'mintpress.wasm') {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// For a test file: serves `folder` and opens Chromium before its tests, and closes both after
+// them. The returned record's `address` and `browser` are set once the tests start.
+export function pageForTests(folder = site, needs = 'mintpress.wasm') {
+  const served = { address: '', browser: null };
+  let server;
+  before(async () => {
+    server = await serveSite(folder, needs);
+    served.address = server.address;
+    served.browser = await launchChromium();
+  });
+  after(async () => {
+    if (served.browser) await served.browser.close();
+    if (server) server.close();
+  });
+  return served;
 }
 
 export function chromiumPath() {

@@ -1,30 +1,17 @@
 // The player's page: one tab plays at a time, hiding the page pauses the game and makes its
 // saves durable in IndexedDB, and a reload starts on them.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium } from './page-site.mjs';
+import { pageForTests } from './page-site.mjs';
 import path from 'node:path';
 
 const screenshots = process.env.MINTPRESS_SCREENSHOTS || '';
 
-let server;
-let browser;
-let address;
-
-before(async () => {
-  server = await serveSite();
-  address = server.address;
-  browser = await launchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const served = pageForTests();
 
 async function open(context, query = '') {
   const page = await context.newPage();
-  await page.goto(address + query);
+  await page.goto(served.address + query);
   await page.waitForFunction(() => window.mintpress && window.mintpress.state !== 'loading');
   return page;
 }
@@ -39,7 +26,7 @@ function hide(page) {
 }
 
 test('a second tab is told the game is open elsewhere and runs nothing', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   try {
     const first = await open(context);
     assert.equal(await first.evaluate(() => window.mintpress.state), 'playing');
@@ -54,7 +41,7 @@ test('a second tab is told the game is open elsewhere and runs nothing', async (
 });
 
 test('hiding the page pauses the game and its saves outlive a reload', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   try {
     const page = await open(context);
     const { running, paused, closed, recordsAtStart } = await page.evaluate(() => window.mintpress.playState());
@@ -74,7 +61,7 @@ test('hiding the page pauses the game and its saves outlive a reload', async () 
 });
 
 test('the QA mode is refused beside the player\'s game', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   try {
     const page = await open(context);
     const text = await page.evaluate(() => window.mintpress.runScript('state\nquit\n'));

@@ -1,32 +1,19 @@
 // The page's two preference stores keep what was committed across a reload of the page: the
 // desktop's SQLite backend on emscripten's IndexedDB file system (after its sync) and the
 // backend that keeps its records in IndexedDB itself (after its transactions complete).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { root, serveSite, launchChromium } from './page-site.mjs';
+import { root, pageForTests } from './page-site.mjs';
 import path from 'node:path';
 
 const folder = process.env.MINTPRESS_STORE_BENCH || path.join(root, 'build-web/store-bench');
 
-let server;
-let browser;
-let address;
-
-before(async () => {
-  server = await serveSite(folder, 'store_bench.wasm');
-  address = server.address;
-  browser = await launchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const served = pageForTests(folder, 'store_bench.wasm');
 
 // Opens the store in the page and commits `flushes` flushes of 20 records (none: only opens);
 // returns how many records the store had when it was opened.
 async function openAndCommit(page, kind, flushes) {
-  await page.goto(address);
+  await page.goto(served.address);
   await page.waitForFunction(() => window.benchReady === true);
   return page.evaluate(async ({ kind, flushes }) => {
     const M = window.Module;
@@ -50,7 +37,7 @@ async function openAndCommit(page, kind, flushes) {
 
 for (const [kind, name] of [[0, 'SQLite on the IndexedDB file system'], [1, 'IndexedDB records']]) {
   test(`${name}: the commits are there after a reload`, async () => {
-    const context = await browser.newContext();
+    const context = await served.browser.newContext();
     const page = await context.newPage();
     try {
       assert.equal(await openAndCommit(page, kind, 7), 0);

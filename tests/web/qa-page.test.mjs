@@ -1,37 +1,16 @@
 // The page's QA mode in headless Chromium: a script's JSON lines from the page equal the
 // native runner's (random ids, times and the scrambled store masked), the device parameter
 // takes only packed profile names, and a QA run leaves the browser's storage untouched.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { root, pageForTests } from './page-site.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = process.env.MINTPRESS_SITE || path.join(root, 'build-web/site');
 const nativeGame = process.env.MINTPRESS_BIN || path.join(root, 'build/bin/mintpress');
 const screenshots = process.env.MINTPRESS_SCREENSHOTS || '';
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-function serve(folder) {
-  const server = createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
-    const file = path.join(folder, name);
-    if (!existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'text/plain' });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // What differs between any two runs: ids, user ids, timestamps, dates and the stored image.
 export function mask(line) {
@@ -47,32 +26,11 @@ export function mask(line) {
     .replace(/\d{1,2}\/\d{1,2}\/\d{4} \d{1,2}:\d{2}:\d{2}/g, 'DATE');
 }
 
-function chromiumPath() {
-  const found = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
-  assert.ok(found, 'chromium is not on PATH (./dev deps installs it)');
-  return found;
-}
-
-let server;
-let browser;
-let address;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'mintpress.wasm')), `no page in ${site}: ./dev web build`);
-  server = await serve(site);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  browser = await chromium.launch({ executablePath: chromiumPath(), args, headless: true });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const served = pageForTests();
 
 async function openPage(query) {
-  const page = await browser.newPage();
-  await page.goto(address + query);
+  const page = await served.browser.newPage();
+  await page.goto(served.address + query);
   await page.evaluate(() => window.mintpress.ready);
   return page;
 }

@@ -1,8 +1,8 @@
 // The page's sound: Web Audio starts with the player's first touch or click, as browsers ask,
 // and the settings gear's sound switch mutes it, remembered in the page's own storage.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium } from './page-site.mjs';
+import { pageForTests } from './page-site.mjs';
 
 
 // Parts of the game's canvas from the top left: the printer's tap pad, the settings gear and
@@ -11,20 +11,7 @@ const TAP_PAD = [0.5, 0.69];
 const GEAR = [0.08, 0.046];
 const SOUND_SWITCH = [0.42, 0.125];
 
-let server;
-let browser;
-let address;
-
-before(async () => {
-  server = await serveSite();
-  address = server.address;
-  browser = await launchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const served = pageForTests();
 
 function sound(page) {
   return page.evaluate(() => ({ tap: window.mintpress.playState().sounds.tap,
@@ -34,7 +21,7 @@ function sound(page) {
 }
 
 async function openGame(page) {
-  await page.goto(address);
+  await page.goto(served.address);
   await page.waitForFunction(() => {
     const s = window.mintpress && window.mintpress.state === 'playing' && window.mintpress.playState();
     return s && s.game && s.game.scene === 1;
@@ -52,7 +39,7 @@ async function tapPrinter(page, times) {
 }
 
 test('the first click starts the sound, and the gear\'s switch mutes it from then on and after a reload; the M key turns it on', async () => {
-  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  const context = await served.browser.newContext({ viewport: { width: 480, height: 800 } });
   try {
     const page = await context.newPage();
     // Headless Chromium lets any page sound at once; a phone's browser holds a page's audio
