@@ -1,8 +1,5 @@
 #include "game/buttons/UpgradeButton.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/WiringCheck.h"
@@ -63,15 +60,7 @@ void UpgradeButton::Start() {
 void UpgradeButton::SetButton() {
     if (!wired || (HasMaxState() && isMax))
         return;
-    // The same bits always make the same text (a -0 and a NaN included).
-    uint32_t bits = 0;
-    static_assert(sizeof bits == sizeof price);
-    std::memcpy(&bits, &price, sizeof bits);
-    if (shownPriceBits != bits) {
-        shownPrice = FormatMoney(price);
-        shownPriceBits = bits;
-    }
-    priceText->text = shownPrice;
+    priceText->text = shownPrice.Of(price, [](float p) { return FormatMoney(p); });
     if (HasInformation())
         infoText->text = Information();
     button->interactable = IsEnabled();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Subscription.h"
 #include "game/EconomyTuning.h"
+#include "game/buttons/FigureText.h"
 #include "game/buttons/UpgradeKinds.h"
 
 namespace engine {
@@ -87,8 +86,7 @@ class UpgradeButton : public engine::Component {
     engine::Subscription clickListener;
     bool wired = true;
     // Every change of money refreshes the button; its price changes only on a purchase.
-    std::optional<uint32_t> shownPriceBits;
-    std::string shownPrice;
+    FigureText shownPrice;
 };
 
 }  // namespace game
