@@ -37,7 +37,8 @@ import sys
 import tempfile
 import time
 
-from stored_progress import BUTTONS, ROOT, f32, state_fields, stored_rows, traced_environment
+from stored_progress import (BUTTONS, ROOT, add_run_arguments, check_run_arguments, f32,
+                             state_fields, stored_rows, traced_environment)
 
 # The system calls a kill is aimed at: the store's writes, syncs, locks and file changes,
 # the output's writes, and the opens and closes around them.
@@ -302,22 +303,11 @@ class Storm:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--kills", type=int, default=40, help="runs to kill (default 40)")
-    parser.add_argument("--seed", type=int, default=None, help="random seed (default: random)")
-    parser.add_argument("--game", default=os.path.join(ROOT, "build/bin/mintpress"))
-    parser.add_argument("--tool", default=os.path.join(ROOT, "build/bin/vaultkeep"))
-    parser.add_argument("--product", default=os.path.join(ROOT, "config/product.json"))
-    parser.add_argument("--work", default=None, help="folder for the storm's scratch folder")
-    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    add_run_arguments(parser)
     args = parser.parse_args()
     if args.kills < 1:
         parser.error("--kills must be 1 or more")
-    if args.seed is None:
-        args.seed = random.SystemRandom().randrange(1 << 31)
-    for program in (args.game, args.tool):
-        if not os.access(program, os.X_OK):
-            parser.error("cannot run %s (build it first)" % program)
-    if shutil.which("strace") is None:
-        parser.error("strace is not installed")
+    check_run_arguments(parser, args)
     return Storm(args).run()
 
 

@@ -32,7 +32,8 @@ import sys
 import tempfile
 import time
 
-from stored_progress import BUTTONS, ROOT, f32, state_fields, stored_rows, traced_environment
+from stored_progress import (BUTTONS, ROOT, add_run_arguments, check_run_arguments, f32,
+                             state_fields, stored_rows, traced_environment)
 
 SECTOR = 512
 SYSCALLS = ("openat,open,creat,write,pwrite64,writev,pwritev,fsync,fdatasync,ftruncate,"
@@ -464,22 +465,11 @@ def main():
     parser.add_argument("--cuts", type=int, default=60, help="moments of power loss")
     parser.add_argument("--variants", type=int, default=4, help="crash states per moment")
     parser.add_argument("--max-loss", type=float, default=2.0, help="promised seconds")
-    parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--game", default=os.path.join(ROOT, "build/bin/mintpress"))
-    parser.add_argument("--tool", default=os.path.join(ROOT, "build/bin/vaultkeep"))
-    parser.add_argument("--product", default=os.path.join(ROOT, "config/product.json"))
-    parser.add_argument("--work", default=None, help="folder for the scratch folder")
-    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    add_run_arguments(parser)
     args = parser.parse_args()
     if args.seconds <= 0 or args.cuts < 1 or args.variants < 1 or args.sessions < 1:
         parser.error("--seconds, --sessions, --cuts and --variants must be positive")
-    if args.seed is None:
-        args.seed = random.SystemRandom().randrange(1 << 31)
-    for program in (args.game, args.tool):
-        if not os.access(program, os.X_OK):
-            parser.error("cannot run %s (build it first)" % program)
-    if shutil.which("strace") is None:
-        parser.error("strace is not installed")
+    check_run_arguments(parser, args)
     return run(args)
 
 

@@ -1,8 +1,10 @@
-"""What the crash scripts share: the progress a state line shows, under the store's row names,
-and the progress the store holds, read back with the save tool."""
+"""What the crash scripts share: their common options, the progress a state line shows under
+the store's row names, and the progress the store holds, read back with the save tool."""
 
 import json
 import os
+import random
+import shutil
 import struct
 import subprocess
 
@@ -14,6 +16,27 @@ BUTTONS = {  # script name -> (state button, stored price key)
     "bill": ("bill", "flo$BillPrice"),
     "income": ("income", "flo$IncomePrice__"),
 }
+
+
+def add_run_arguments(parser):
+    """The options both crash scripts take: the seed, the programs, the scratch folder."""
+    parser.add_argument("--seed", type=int, default=None, help="random seed (default: random)")
+    parser.add_argument("--game", default=os.path.join(ROOT, "build/bin/mintpress"))
+    parser.add_argument("--tool", default=os.path.join(ROOT, "build/bin/vaultkeep"))
+    parser.add_argument("--product", default=os.path.join(ROOT, "config/product.json"))
+    parser.add_argument("--work", default=None, help="folder for the scratch folder")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+
+
+def check_run_arguments(parser, args):
+    """Draws a seed when none was given; stops when a program or strace cannot run."""
+    if args.seed is None:
+        args.seed = random.SystemRandom().randrange(1 << 31)
+    for program in (args.game, args.tool):
+        if not os.access(program, os.X_OK):
+            parser.error("cannot run %s (build it first)" % program)
+    if shutil.which("strace") is None:
+        parser.error("strace is not installed")
 
 
 def f32(x):
