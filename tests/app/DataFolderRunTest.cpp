@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -244,25 +245,29 @@ TEST(DataFolderRunTest, ADamagedImageIsKeptBeforeTheGameSavesOverItAndTheToolSho
     fs::remove_all(dir);
 }
 
+// Plays `script` on the desktop platform over `data`, doing `change` to the folder after ten
+// seconds of frames; the run's exit status.
+int PlayChangingTheFolder(const fs::path& data, const std::function<void()>& change,
+                          const std::string& script, std::ostream& out) {
+    app::GameApp game(testrun::ShippedOptions(data), app::DesktopPlatform());
+    app::HeadlessRunner runner(game, out);
+    long long frames = 0;
+    runner.SetFrameStepper([&](double seconds) {
+        if (++frames == 600)
+            change();
+        game.Step(seconds);
+    });
+    std::istringstream in(script);
+    return game.ExitStatus(runner.Run(in));
+}
+
 // The removal is noticed at the next save, said once, and the run ends with status 3.
 TEST(DataFolderRunTest, AFolderRemovedWhileTheGameRunsIsReportedOnceAndFailsTheRun) {
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
-    const auto options = testrun::ShippedOptions(data);
     std::ostringstream out;
-    int status = -1;
-    {
-        app::GameApp game(options, app::DesktopPlatform());
-        app::HeadlessRunner runner(game, out);
-        long long frames = 0;
-        runner.SetFrameStepper([&](double seconds) {
-            if (++frames == 600)
-                fs::remove_all(data);
-            game.Step(seconds);
-        });
-        std::istringstream script("wait 5\ntap\nwait 5\ntap\nwait 5\n");
-        status = game.ExitStatus(runner.Run(script));
-    }
+    const int status = PlayChangingTheFolder(
+        data, [&] { fs::remove_all(data); }, "wait 5\ntap\nwait 5\ntap\nwait 5\n", out);
     EXPECT_EQ(status, app::GameApp::EXIT_SAVES_LOST);
     size_t reports = 0;
     std::istringstream lines(out.str());
@@ -281,21 +286,9 @@ TEST(DataFolderRunTest, AFolderRenamedWhileTheGameRunsIsReportedAsMovedAndKeepsT
     const auto dir = testrun::FreshFolder("folder");
     const auto data = dir / "data";
     const auto renamed = dir / "renamed";
-    const auto options = testrun::ShippedOptions(data);
     std::ostringstream out;
-    int status = -1;
-    {
-        app::GameApp game(options, app::DesktopPlatform());
-        app::HeadlessRunner runner(game, out);
-        long long frames = 0;
-        runner.SetFrameStepper([&](double seconds) {
-            if (++frames == 600)
-                fs::rename(data, renamed);
-            game.Step(seconds);
-        });
-        std::istringstream script("wait 5\ntap\nwait 5\ntap\nstate\n");
-        status = game.ExitStatus(runner.Run(script));
-    }
+    const int status = PlayChangingTheFolder(
+        data, [&] { fs::rename(data, renamed); }, "wait 5\ntap\nwait 5\ntap\nstate\n", out);
     EXPECT_EQ(status, app::GameApp::EXIT_SAVES_LOST) << "a game on the old name would not see them";
     double shownMoney = -1;
     std::istringstream lines(out.str());
